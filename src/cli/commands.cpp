@@ -1,0 +1,44 @@
+// Command-line dispatch: the command word picks the batch command; --version and --help.
+#include "cli/commands.h"
+
+#include <ostream>
+
+namespace dw {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: depthweave [COMMAND [ARGS...]]\n"
+    "Without a command, the interactive program starts.\n"
+    "\n"
+    "Commands:\n"
+    "  info FILE            title, repeat factors, output rows and checksum verdict\n"
+    "  ps FILE              the PostScript print document of a depth picture\n"
+    "  render FILE -o PNG   a screen view or the print as a PNG image\n"
+    "  encode DEPTH -o RLE  a depth picture from a grey depth map (PNG or PGM)\n"
+    "\n"
+    "Run 'depthweave COMMAND --help' for a command's options.\n"
+    "  --version            print the version\n";
+
+}  // namespace
+
+int RunCommandLine(const Arguments& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return -1;
+  const std::string& command = args[0];
+  Arguments rest(args.begin() + 1, args.end());
+  if (command == "--version") {
+    out << "depthweave " << DEPTHWEAVE_VERSION << "\n";
+    return 0;
+  }
+  if (command == "--help" || command == "-h") {
+    out << kUsage;
+    return 0;
+  }
+  if (command == "info") return RunInfo(rest, out, err);
+  if (command == "ps") return RunPs(rest, out, err);
+  if (command == "render") return RunRender(rest, out, err);
+  if (command == "encode") return RunEncode(rest, out, err);
+  err << "depthweave: unknown command '" << command << "'\n" << kUsage;
+  return 2;
+}
+
+}  // namespace dw

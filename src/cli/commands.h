@@ -1,0 +1,22 @@
+// The batch commands: each takes its arguments (after the command word), writes its report to
+// out and its errors to err, and returns the process exit code.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace dw {
+
+using Arguments = std::vector<std::string>;
+
+int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunPs(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunRender(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err);
+
+// Dispatches a whole command line (argv without the program name). Without arguments it
+// returns -1: the caller starts the interactive program.
+int RunCommandLine(const Arguments& args, std::ostream& out, std::ostream& err);
+
+}  // namespace dw

@@ -1,0 +1,85 @@
+// File services of the machine: a byte file read in blocks or byte by byte, and a buffered
+// text file writer. Failures throw RuntimeError with the DOS error number and the file's name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+namespace dw {
+
+// An open file read as bytes. Closing happens on destruction too.
+struct InputFile {
+  int fd = -1;
+  uint64_t size = 0;      // bytes in the file when it was opened
+  uint64_t position = 0;  // bytes read so far
+  std::string name;       // as the program named it, for messages
+
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+  ~InputFile();
+};
+
+InputFile OpenInputFile(const DosState& dos, const std::string& path);
+// Reads up to count bytes; returns how many were read (0 only at the end of the file).
+size_t ReadBlock(InputFile& file, uint8_t* buffer, size_t count);
+// Reads one byte; false at the end of the file.
+bool ReadByte(InputFile& file, uint8_t& byte);
+inline bool AtEndOfFile(const InputFile& file) { return file.position >= file.size; }
+inline uint64_t BytesUnread(const InputFile& file) {
+  return file.position >= file.size ? 0 : file.size - file.position;
+}
+void CloseInputFile(InputFile& file);
+
+// A text file written through a fixed buffer. It is written to a temporary file beside the
+// target and renamed over the target only by CloseTextFile, so an earlier file of that name
+// survives any failure. A writer destroyed before CloseTextFile removes its temporary file.
+// With `memory` set, the text goes to that string instead of a file.
+inline constexpr size_t kTextBufferSize = 25000;
+
+struct TextFileWriter {
+  std::string target;  // host path of the finished file
+  std::string temporary;
+  std::string name;  // as the program named it, for messages
+  int fd = -1;
+  std::vector<char> buffer;
+  size_t used = 0;
+  int error = 0;  // first failure (errno); later writes are skipped
+  std::string* memory = nullptr;
+
+  TextFileWriter() = default;
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+  ~TextFileWriter();
+};
+
+// Creates the temporary file for path (an existing file of that name stays until closing).
+void CreateTextFile(TextFileWriter& writer, const DosState& dos, const std::string& path);
+// Sends the text to a string instead; nothing touches the disk.
+void CreateMemoryText(TextFileWriter& writer, std::string& memory);
+bool TextFileOpen(const TextFileWriter& writer);
+
+void FlushTextBuffer(TextFileWriter& writer);
+inline void WriteChar(TextFileWriter& writer, char c) {
+  if (writer.used == writer.buffer.size()) FlushTextBuffer(writer);
+  writer.buffer[writer.used++] = c;
+}
+void WriteText(TextFileWriter& writer, std::string_view text);
+inline void WriteLineEnd(TextFileWriter& writer) {
+  WriteChar(writer, '\r');
+  WriteChar(writer, '\n');
+}
+// Flushes, closes and puts the file in place. On any failure met while writing or now, the
+// temporary file is removed and RuntimeError (101 for a failed write) is thrown.
+void CloseTextFile(TextFileWriter& writer);
+// Abandons the file: the temporary file is removed, the target untouched.
+void DiscardTextFile(TextFileWriter& writer);
+
+}  // namespace dw

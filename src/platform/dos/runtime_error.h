@@ -1,0 +1,29 @@
+// The one error that ends the program: an input/output failure with its DOS-style error number
+// (2 file not found, 3 path not found, 5 access denied, 100 disk read error, 101 disk write
+// error, ...) and a message that names the file and the problem.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace dw {
+
+class RuntimeError : public std::runtime_error {
+ public:
+  RuntimeError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+inline constexpr int kErrorFileNotFound = 2;
+inline constexpr int kErrorPathNotFound = 3;
+inline constexpr int kErrorAccessDenied = 5;
+inline constexpr int kErrorDiskRead = 100;
+inline constexpr int kErrorDiskWrite = 101;
+
+// The DOS error number for a host errno, in the spirit of the DOS error table.
+int DosErrorFromErrno(int err, bool writing);
+
+}  // namespace dw

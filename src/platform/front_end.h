@@ -1,0 +1,24 @@
+// What a front end does for the machine: turn host events into key bytes and mouse state,
+// present video memory, time pauses and sound tones. Headless, terminal and window front ends
+// implement it; the program never sees which one runs.
+#pragma once
+
+namespace dw {
+
+struct Machine;
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Whether the host can show the 640 x 480 graphics screen (the adapter then answers as a VGA).
+  virtual bool ShowsPixels() const = 0;
+  // Takes waiting host events without blocking and presents the screen if it is due.
+  virtual void Poll(Machine& machine) = 0;
+  // Blocks until new input may have arrived (a key, a mouse change) or a timeout passed,
+  // presenting the screen first. Never spins.
+  virtual void WaitForInput(Machine& machine) = 0;
+  virtual void Pause(Machine& machine, int milliseconds) = 0;
+  virtual void Tone(Machine& machine, int hertz, int milliseconds) = 0;
+};
+
+}  // namespace dw

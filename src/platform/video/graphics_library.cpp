@@ -1,0 +1,2 @@
+// Graphics library (in progress).
+#include "platform/video/graphics_library.h"

@@ -1,0 +1,45 @@
+// The display memory of the emulated PC: the 80 x 25 text cells, the 640 x 480 graphics
+// framebuffer of colour indices, and the video mode that says which of the two is showing.
+// The program writes here directly; front ends only present it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace dw {
+
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+
+enum class VideoMode : uint8_t { Text = 3, Graphics = 0x12 };
+
+struct VideoMemory {
+  // Cell (col, row), 1-based, is at offset (row - 1) * 160 + (col - 1) * 2: character, attribute.
+  std::array<uint8_t, kTextColumns * kTextRows * 2> cells{};
+  // Pixel (x, y) is pixels[y * 640 + x], a colour index 0..15.
+  std::array<uint8_t, kScreenWidth * kScreenHeight> pixels{};
+  VideoMode mode = VideoMode::Text;
+  // Bumped by every write, so a front end can tell whether anything changed since it looked.
+  uint64_t generation = 0;
+};
+
+// Switches the mode the way the video BIOS does: the memory of the new mode starts cleared
+// (text: spaces in light grey on black; graphics: all pixels black).
+void SetVideoMode(VideoMemory& video, VideoMode mode);
+
+// Sets one pixel to colour mod 16; positions off the screen are ignored.
+inline void SetPixel(VideoMemory& video, int x, int y, uint8_t colour) {
+  if (static_cast<unsigned>(x) < static_cast<unsigned>(kScreenWidth) &&
+      static_cast<unsigned>(y) < static_cast<unsigned>(kScreenHeight)) {
+    video.pixels[y * kScreenWidth + x] = colour & 0x0F;
+    ++video.generation;
+  }
+}
+
+// The standard 16-colour palette as 0xRRGGBB, used by every presentation of the screen.
+extern const std::array<uint32_t, 16> kPaletteRgb;
+
+}  // namespace dw
