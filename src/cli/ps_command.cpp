@@ -1,13 +1,74 @@
-// depthweave ps.
+// depthweave ps: the PostScript print document of a depth picture, made by the same code and
+// with the same dots as the menu's export.
 #include <ostream>
 
+#include "app/screen_view.h"
+#include "cli/arguments.h"
+#include "cli/batch.h"
 #include "cli/commands.h"
+#include "cli/picture_options.h"
+#include "platform/dos/runtime_error.h"
 
 namespace dw {
+namespace {
 
-int RunPs(const Arguments&, std::ostream&, std::ostream& err) {
-  err << "depthweave ps: not built yet\n";
-  return 2;
+constexpr const char* kPsUsage =
+    "Usage: depthweave ps FILE [-o OUT] [--density N] [--invert]\n"
+    "Writes the PostScript print of the depth picture FILE: a 1280 x 1033 dot stereogram.\n"
+    "  -o OUT        where to write it (default: beside FILE, its name up to the first '.'\n"
+    "                followed by 'ps', as the interactive program does)\n"
+    "  --density N   white dots in 256 (0..255; the program's start value is 125)\n"
+    "  --invert      use every depth level d as 63 - d\n";
+
+}  // namespace
+
+int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
+  ParsedArguments parsed =
+      ParseArguments(args, {"-o", "--output", "--density"}, {"--invert", "--help", "-h"});
+  if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
+    out << kPsUsage;
+    return 0;
+  }
+  PictureOptions options;
+  std::string problem = parsed.error;
+  if (problem.empty() && parsed.positional.size() != 1) problem = "expected one FILE";
+  if (problem.empty()) problem = ReadPictureOptions(parsed, options);
+  if (!problem.empty()) {
+    err << "depthweave ps: " << problem << "\n" << kPsUsage;
+    return 2;
+  }
+  const std::string& path = parsed.positional[0];
+  try {
+    auto batch = StartBatch();
+    AppState& app = batch->app;
+    app.settings = options.settings;
+    app.CurrentChoice = kViewPostScript;
+    ChoosePicture(app, path);
+    PictureRequest request = CurrentPictureRequest(app);
+    request.postScript.path = parsed.values.count("-o")         ? parsed.values["-o"]
+                              : parsed.values.count("--output") ? parsed.values["--output"]
+                                                                : std::string();
+    const std::string target = request.postScript.path.empty()
+                                   ? PostScriptName(app.CurrentDir, BaseName(app.PictureFile))
+                                   : request.postScript.path;
+    std::string folder = FolderPart(target);
+    if (FreeSpace(batch->machine.dos, folder.empty() ? "." : folder) < kExportSpaceNeeded) {
+      err << "depthweave ps: " << target << ": not enough space on destination drive\n";
+      return 1;
+    }
+    if (!PictureIsDrawable(*batch, path, err, "ps")) return 1;
+    DecodeResult result =
+        DecodePicture(batch->machine, *app.picture, request, app.input, app.LastKey);
+    if (result.outcome == DecodeOutcome::BadData) {
+      err << "depthweave ps: " << path << ": damaged picture data; no document written\n";
+      return 1;
+    }
+    out << target << "\n";
+    return 0;
+  } catch (const RuntimeError& e) {
+    err << "depthweave ps: " << e.what() << "\n";
+    return 1;
+  }
 }
 
 }  // namespace dw

@@ -9,7 +9,9 @@
 
 namespace dw {
 
-inline uint8_t MakeAttribute(uint8_t fg, uint8_t bg) { return static_cast<uint8_t>((bg << 4) | fg); }
+inline uint8_t MakeAttribute(uint8_t fg, uint8_t bg) {
+  return static_cast<uint8_t>((bg << 4) | fg);
+}
 
 // Stores each character with attr in consecutive cells from (col, row); a text that passes
 // column 80 goes on at column 1 of the next row. Cells past the last one are not written.

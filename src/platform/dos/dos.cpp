@@ -9,7 +9,9 @@
 
 namespace dw {
 
-std::string HostPath(const DosState&, const std::string& path) { return path; }
+std::string HostPath(const DosState&, const std::string& path) {
+  return path;
+}
 
 int32_t FreeSpace(const DosState& dos, const std::string& path) {
   const std::string host = HostPath(dos, path);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -36,7 +37,10 @@ InputFile::InputFile(InputFile&& other) noexcept
     : fd(std::exchange(other.fd, -1)),
       size(other.size),
       position(other.position),
-      name(std::move(other.name)) {}
+      name(std::move(other.name)),
+      ahead(other.ahead),
+      aheadPosition(other.aheadPosition),
+      aheadCount(other.aheadCount) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
@@ -45,6 +49,9 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     size = other.size;
     position = other.position;
     name = std::move(other.name);
+    ahead = other.ahead;
+    aheadPosition = other.aheadPosition;
+    aheadCount = other.aheadCount;
   }
   return *this;
 }
@@ -69,11 +76,10 @@ InputFile OpenInputFile(const DosState& dos, const std::string& path) {
   return file;
 }
 
-size_t ReadBlock(InputFile& file, uint8_t* buffer, size_t count) {
-  if (file.fd < 0) throw RuntimeError(103, file.name + ": file not open");
-  // Never past the size seen at opening: a file that grows meanwhile is read as it was.
-  uint64_t left = BytesUnread(file);
-  if (count > left) count = static_cast<size_t>(left);
+namespace {
+
+// Reads exactly count bytes from the host file; the caller keeps within the file's size.
+void ReadHost(InputFile& file, uint8_t* buffer, size_t count) {
   size_t done = 0;
   while (done < count) {
     ssize_t n = ::read(file.fd, buffer + done, count - done);
@@ -87,18 +93,46 @@ size_t ReadBlock(InputFile& file, uint8_t* buffer, size_t count) {
     }
     done += static_cast<size_t>(n);
   }
-  file.position += done;
-  return done;
 }
 
-bool ReadByte(InputFile& file, uint8_t& byte) { return ReadBlock(file, &byte, 1) == 1; }
+}  // namespace
+
+size_t ReadBlock(InputFile& file, uint8_t* buffer, size_t count) {
+  if (file.fd < 0) throw RuntimeError(103, file.name + ": file not open");
+  // Never past the size seen at opening: a file that grows meanwhile is read as it was.
+  uint64_t left = BytesUnread(file);
+  if (count > left) count = static_cast<size_t>(left);
+  size_t fromAhead = std::min(count, file.aheadCount - file.aheadPosition);
+  std::memcpy(buffer, file.ahead.data() + file.aheadPosition, fromAhead);
+  file.aheadPosition += fromAhead;
+  ReadHost(file, buffer + fromAhead, count - fromAhead);
+  file.position += count;
+  return count;
+}
+
+bool ReadByte(InputFile& file, uint8_t& byte) {
+  if (file.aheadPosition == file.aheadCount) {
+    if (file.fd < 0) throw RuntimeError(103, file.name + ": file not open");
+    uint64_t left = BytesUnread(file);
+    if (left == 0) return false;
+    size_t take = static_cast<size_t>(std::min<uint64_t>(left, file.ahead.size()));
+    ReadHost(file, file.ahead.data(), take);
+    file.aheadPosition = 0;
+    file.aheadCount = take;
+  }
+  byte = file.ahead[file.aheadPosition++];
+  ++file.position;
+  return true;
+}
 
 void CloseInputFile(InputFile& file) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
 }
 
-TextFileWriter::~TextFileWriter() { DiscardTextFile(*this); }
+TextFileWriter::~TextFileWriter() {
+  DiscardTextFile(*this);
+}
 
 void CreateTextFile(TextFileWriter& writer, const DosState& dos, const std::string& path) {
   DiscardTextFile(writer);
@@ -130,7 +164,9 @@ void CreateMemoryText(TextFileWriter& writer, std::string& memory) {
   writer.error = 0;
 }
 
-bool TextFileOpen(const TextFileWriter& writer) { return writer.fd >= 0 || writer.memory; }
+bool TextFileOpen(const TextFileWriter& writer) {
+  return writer.fd >= 0 || writer.memory;
+}
 
 void FlushTextBuffer(TextFileWriter& writer) {
   if (writer.memory) {

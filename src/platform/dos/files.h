@@ -2,6 +2,7 @@
 // text file writer. Failures throw RuntimeError with the DOS error number and the file's name.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,10 @@ struct InputFile {
   uint64_t size = 0;      // bytes in the file when it was opened
   uint64_t position = 0;  // bytes read so far
   std::string name;       // as the program named it, for messages
+  // Bytes taken from the host ahead of single-byte reads, so reading a header byte by byte
+  // costs no system call per byte.
+  std::array<uint8_t, 512> ahead{};
+  size_t aheadPosition = 0, aheadCount = 0;
 
   InputFile() = default;
   InputFile(const InputFile&) = delete;
@@ -32,7 +37,9 @@ InputFile OpenInputFile(const DosState& dos, const std::string& path);
 size_t ReadBlock(InputFile& file, uint8_t* buffer, size_t count);
 // Reads one byte; false at the end of the file.
 bool ReadByte(InputFile& file, uint8_t& byte);
-inline bool AtEndOfFile(const InputFile& file) { return file.position >= file.size; }
+inline bool AtEndOfFile(const InputFile& file) {
+  return file.position >= file.size;
+}
 inline uint64_t BytesUnread(const InputFile& file) {
   return file.position >= file.size ? 0 : file.size - file.position;
 }

@@ -11,7 +11,9 @@ struct KeyboardBuffer {
   std::deque<uint8_t> bytes;
 };
 
-inline void PushKey(KeyboardBuffer& kb, uint8_t character) { kb.bytes.push_back(character); }
+inline void PushKey(KeyboardBuffer& kb, uint8_t character) {
+  kb.bytes.push_back(character);
+}
 inline void PushExtendedKey(KeyboardBuffer& kb, uint8_t scanCode) {
   kb.bytes.push_back(0);
   kb.bytes.push_back(scanCode);

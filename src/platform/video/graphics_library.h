@@ -55,11 +55,14 @@ int CurrentGraphicsMode(const GraphicsLibrary& lib);
 int MaxX(const GraphicsLibrary& lib);
 int MaxY(const GraphicsLibrary& lib);
 
+// Screen coordinates, inclusive. A viewport that is empty or reaches past the screen is refused
+// and the current one stays.
 void SetViewport(GraphicsLibrary& lib, int left, int top, int right, int bottom, bool clip);
 void SetColour(GraphicsLibrary& lib, uint8_t colour);
 void SetSolidFill(GraphicsLibrary& lib, uint8_t colour);
 void SetTextJustify(GraphicsLibrary& lib, HorizontalJustify x, VerticalJustify y);
-// Built-in 8 x 8 font, horizontal, at the given size (1 = 8 x 8 pixels a character).
+// Built-in 8 x 8 font, horizontal, at the given size (1 = 8 x 8 pixels a character, n = each
+// font pixel drawn n x n); sizes are kept within 1..10.
 void SetTextSize(GraphicsLibrary& lib, int size);
 
 // Coordinates below are relative to the viewport; drawing outside it is clipped when clipping

@@ -1,0 +1,56 @@
+// Fuzzing validation and decoding: any bytes as a picture file, validated, then, when valid,
+// decoded into the print document and the white/black screen view.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/dos/runtime_error.h"
+#include "platform/headless/headless_front_end.h"
+#include "rle/decoder.h"
+
+namespace {
+
+std::string PicturePath() {
+  static const std::string path = "/tmp/fuzz_picture." + std::to_string(getpid()) + ".rle";
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = PicturePath();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  dw::HeadlessFrontEnd frontEnd;
+  dw::Machine machine;
+  dw::AttachFrontEnd(machine, frontEnd);
+  auto work = std::make_unique<dw::PictureWork>();
+  dw::InputState input;
+  std::string message;
+  uint8_t lastKey = 0;
+  try {
+    if (dw::ValidatePictureFile(machine, path, work->stereo.graphics, message,
+                                work->decoder.buffer) != dw::PictureVerdict::Valid) {
+      return 0;
+    }
+    std::string document;
+    dw::PictureRequest request;
+    request.path = path;
+    request.mode = dw::kViewPostScript;
+    request.postScript.memory = &document;
+    dw::DecodePicture(machine, *work, request, input, lastKey);
+    dw::GraphicsState& graphics = work->stereo.graphics;
+    dw::OpenGraphics(machine, graphics, "fuzz");
+    request.mode = dw::kViewWhiteBlack;
+    dw::DecodePicture(machine, *work, request, input, lastKey);
+  } catch (const dw::RuntimeError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,41 @@
+// Key prompts: drop type-ahead, beep, show the lines, wait for one key.
+#include "app/prompts.h"
+
+#include "textui/text_screen.h"
+
+namespace dw {
+
+void ShowTextPrompt(Machine& machine, AppState& app, const std::string& message) {
+  while (KeyWaiting(machine)) app.LastKey = NextInputKey(machine, app.input);
+  app.LastKey = 0;
+  AlertBeep(machine);
+  WriteCentred(machine.video, 19, 4, 0, message);
+  WriteCentred(machine.video, 20, 4, 0, " Press any key to continue ");
+  Delay(machine, 100);
+  do {
+    app.LastKey = NextInputKey(machine, app.input);
+  } while (app.LastKey == 0);
+  if (app.LastKey == KeyMouseRightButton || app.LastKey == KeyMouseLeftButton) {
+    WaitMouseRelease(machine);
+  }
+  app.LastKey = 0;
+}
+
+void ShowGraphicsPrompt(Machine& machine, AppState& app, const std::string& message) {
+  GraphicsState& graphics = app.picture->stereo.graphics;
+  AlertBeep(machine);
+  std::string line = message + " Press any key ... ";
+  if (line.size() > 255) line.resize(255);
+  DrawStatusBar(machine, graphics, line);
+  while (KeyWaiting(machine)) app.LastKey = NextInputKey(machine, app.input);
+  do {
+    app.LastKey = NextInputKey(machine, app.input);
+  } while (app.LastKey >= KeyMouseUp && app.LastKey <= KeyMouseRight);
+  if (app.LastKey == KeyMouseRightButton || app.LastKey == KeyMouseLeftButton) {
+    WaitMouseRelease(machine);
+  }
+  app.LastKey = 0;
+  ClearScreen(machine.graphics, machine.video);
+}
+
+}  // namespace dw

@@ -1,0 +1,51 @@
+// The screen views: graphics entry, validation and decoding with status-bar messages, the
+// closing prompt, and the way back to text mode.
+#include "app/screen_view.h"
+
+#include "app/prompts.h"
+#include "stereo/graphics_screen.h"
+
+namespace dw {
+
+PictureRequest CurrentPictureRequest(const AppState& app) {
+  PictureRequest request;
+  request.mode = app.CurrentChoice;
+  request.directory = app.CurrentDir;
+  request.pictureName = app.PictureFile;
+  request.path = app.CurrentDir + app.PictureFile;
+  request.settings = app.settings;
+  return request;
+}
+
+void RunScreenView(Machine& machine, AppState& app) {
+  GraphicsState& graphics = app.picture->stereo.graphics;
+  app.MessageText = "Viewer : " + app.PictureFile;
+  if (app.MessageText.size() > 255) app.MessageText.resize(255);
+  if (graphics.GraphicsPending) {
+    OpenGraphics(machine, graphics, app.MessageText);
+  } else {
+    ReenterGraphics(machine, graphics, app.MessageText);
+  }
+  if (graphics.GraphicsMode == NoGraphics) {
+    ShowTextPrompt(machine, app, "Graphics Hardware not supported");
+    return;
+  }
+  PictureRequest request = CurrentPictureRequest(app);
+  app.ChecksumOk = ValidatePictureFile(machine, request.path, graphics, app.MessageText,
+                                       app.picture->decoder.buffer) == PictureVerdict::Valid;
+  if (app.ChecksumOk) {
+    DecodeResult result = DecodePicture(machine, *app.picture, request, app.input, app.LastKey);
+    app.LastOutcome = result.outcome;
+    if (result.outcome == DecodeOutcome::BadData) {
+      app.MessageText = "Picture data damaged - ";
+      ShowGraphicsPrompt(machine, app, app.MessageText);
+    } else {
+      ShowGraphicsPrompt(machine, app, " ");
+    }
+  } else {
+    ShowGraphicsPrompt(machine, app, app.MessageText);
+  }
+  LeaveGraphics(machine, graphics);
+}
+
+}  // namespace dw

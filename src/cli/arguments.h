@@ -1,0 +1,33 @@
+// A small parser for the batch commands' arguments: one or more positional arguments, options
+// with a value (-o OUT, --density N) and plain flags (--invert). Unknown options are errors.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+
+namespace dw {
+
+struct ParsedArguments {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> values;
+  std::set<std::string> flags;
+  std::string error;  // empty when the arguments were understood
+};
+
+// valueOptions take the next argument as their value ("-o" "x"); "--name=value" works too.
+ParsedArguments ParseArguments(const Arguments& args, const std::set<std::string>& valueOptions,
+                               const std::set<std::string>& flagOptions);
+
+// A whole number within [low, high], or nothing.
+std::optional<int> ParseNumber(const std::string& text, int low, int high);
+
+// The folder part of a host path, ending in "/" ("" for a bare name), and the name part.
+std::string FolderPart(const std::string& path);
+std::string NamePart(const std::string& path);
+
+}  // namespace dw

@@ -1,0 +1,42 @@
+// Shared options and the validation step of the picture commands.
+#include "cli/picture_options.h"
+
+#include <ostream>
+
+namespace dw {
+
+std::string ReadPictureOptions(const ParsedArguments& parsed, PictureOptions& options) {
+  if (auto it = parsed.values.find("--density"); it != parsed.values.end()) {
+    std::optional<int> density = ParseNumber(it->second, 0, 255);
+    if (!density) return "--density takes a whole number from 0 to 255";
+    options.settings.DotDensity = static_cast<uint8_t>(*density);
+  }
+  options.settings.InvertDepth = parsed.flags.count("--invert") > 0;
+  if (parsed.flags.count("--red-blue")) options.settings.RedGreenPair = false;
+  return "";
+}
+
+bool PictureIsDrawable(Batch& batch, const std::string& path, std::ostream& err,
+                       const char* command) {
+  AppState& app = batch.app;
+  PictureVerdict verdict = ValidatePictureFile(batch.machine, path, app.picture->stereo.graphics,
+                                               app.MessageText, app.picture->decoder.buffer);
+  app.ChecksumOk = verdict == PictureVerdict::Valid;
+  switch (verdict) {
+    case PictureVerdict::Valid:
+      return true;
+    case PictureVerdict::ChecksumError:
+      err << "depthweave " << command << ": " << path << ": checksum error\n";
+      break;
+    case PictureVerdict::IncompleteHeader:
+      err << "depthweave " << command << ": " << path << ": the file ends inside its header\n";
+      break;
+    case PictureVerdict::BadFactors:
+      err << "depthweave " << command << ": " << path
+          << ": bad repeat factors (horizontal must divide 512, vertical must be at least 1)\n";
+      break;
+  }
+  return false;
+}
+
+}  // namespace dw

@@ -1,0 +1,28 @@
+// Options the picture commands share (--density, --invert, --red-blue) and the check that a
+// picture file is one the program would draw.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "cli/arguments.h"
+#include "cli/batch.h"
+
+namespace dw {
+
+// The free space the interactive export asks for before it writes a document.
+inline constexpr int32_t kExportSpaceNeeded = 334000;
+
+struct PictureOptions {
+  AppSettings settings;
+};
+
+// Fills options from the parsed arguments; returns a problem text, empty when all is well.
+std::string ReadPictureOptions(const ParsedArguments& parsed, PictureOptions& options);
+
+// Validates the file as a picture action does; on refusal writes one line naming the file and
+// the reason and returns false.
+bool PictureIsDrawable(Batch& batch, const std::string& path, std::ostream& err,
+                       const char* command);
+
+}  // namespace dw

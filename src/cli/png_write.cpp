@@ -1,0 +1,188 @@
+// PNG files of the screen and of the print dots. The image goes to a temporary file beside the
+// target, which is renamed over it only once libpng has finished without complaint.
+#include "cli/png_write.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/dos/runtime_error.h"
+
+namespace dw {
+namespace {
+
+// Everything libpng needs, prepared before it runs.
+struct PngImage {
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 8;
+  int colourType = PNG_COLOR_TYPE_GRAY;
+  const png_color* palette = nullptr;
+  int paletteSize = 0;
+  png_bytep* rows = nullptr;
+};
+
+// Shared with libpng's callbacks. Plain data only: libpng leaves its errors by longjmp.
+struct PngSink {
+  int fd = -1;
+  int writeErrno = 0;  // errno of the write that failed, 0 when libpng itself complained
+  char message[160] = {};
+};
+
+void WriteData(png_structp png, png_bytep data, size_t length) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  while (length > 0) {
+    ssize_t n = ::write(sink->fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      sink->writeErrno = n < 0 ? errno : ENOSPC;
+      png_error(png, "write failed");
+    }
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void FlushData(png_structp) {}
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+  std::snprintf(sink->message, sizeof sink->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Returns false, with the reason in sink, when libpng gives up. libpng's errors come back here
+// by longjmp, so this frame must hold nothing that needs destroying.
+bool EncodePng(const PngImage& image, PngSink& sink) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    std::snprintf(sink.message, sizeof sink.message, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    std::snprintf(sink.message, sizeof sink.message, "out of memory");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &sink, WriteData, FlushData);
+  png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colourType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (image.palette != nullptr) png_set_PLTE(png, info, image.palette, image.paletteSize);
+  png_write_info(png, info);
+  png_write_image(png, image.rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string LeafOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+[[noreturn]] void FailWithErrno(const std::string& path, int err) {
+  throw RuntimeError(DosErrorFromErrno(err, true), path + ": " + std::strerror(err));
+}
+
+void WritePngFile(const std::string& path, const PngImage& image) {
+  std::string temporary = FolderOf(path) + "/." + LeafOf(path) + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) FailWithErrno(path, errno);
+  // mkstemp makes the file private; a picture should have the usual permissions.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+
+  PngSink sink;
+  sink.fd = fd;
+  const bool encoded = EncodePng(image, sink);
+  int err = sink.writeErrno;
+  if (::close(fd) != 0 && encoded && err == 0) err = errno;
+  if (encoded && err == 0 && ::rename(temporary.c_str(), path.c_str()) == 0) return;
+  if (encoded && err == 0) err = errno;  // the rename failed
+  ::unlink(temporary.c_str());
+  if (err != 0) FailWithErrno(path, err);
+  throw RuntimeError(kErrorDiskWrite, path + ": " + sink.message);
+}
+
+}  // namespace
+
+void WriteScreenPng(const std::string& path, const VideoMemory& video) {
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    palette[i].red = static_cast<png_byte>(kPaletteRgb[i] >> 16);
+    palette[i].green = static_cast<png_byte>(kPaletteRgb[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(kPaletteRgb[i]);
+  }
+  // Two pixels a byte, the left one in the high nibble.
+  constexpr int kRowBytes = kScreenWidth / 2;
+  std::vector<png_byte> packed(static_cast<size_t>(kRowBytes) * kScreenHeight);
+  std::vector<png_bytep> rows(kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const uint8_t* source = &video.pixels[static_cast<size_t>(y) * kScreenWidth];
+    png_bytep row = &packed[static_cast<size_t>(y) * kRowBytes];
+    for (int i = 0; i < kRowBytes; ++i) {
+      row[i] = static_cast<png_byte>(((source[2 * i] & 0x0F) << 4) | (source[2 * i + 1] & 0x0F));
+    }
+    rows[y] = row;
+  }
+  PngImage image;
+  image.width = kScreenWidth;
+  image.height = kScreenHeight;
+  image.bitDepth = 4;
+  image.colourType = PNG_COLOR_TYPE_PALETTE;
+  image.palette = palette;
+  image.paletteSize = 16;
+  image.rows = rows.data();
+  WritePngFile(path, image);
+}
+
+void WriteBitmapPng(const std::string& path, int width, int height,
+                    const std::vector<uint8_t>& dots) {
+  if (width <= 0 || height <= 0 ||
+      dots.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    throw std::invalid_argument(path + ": bitmap of " + std::to_string(width) + " x " +
+                                std::to_string(height) + " given " + std::to_string(dots.size()) +
+                                " dots");
+  }
+  // Eight dots a byte, the leftmost in bit 7; in one-bit greyscale a set bit is white.
+  const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+  std::vector<png_byte> packed(rowBytes * static_cast<size_t>(height), 0);
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (size_t y = 0; y < rows.size(); ++y) {
+    const uint8_t* source = &dots[y * static_cast<size_t>(width)];
+    png_bytep row = &packed[y * rowBytes];
+    for (int x = 0; x < width; ++x) {
+      if (source[x] != 0) row[x / 8] |= static_cast<png_byte>(0x80 >> (x % 8));
+    }
+    rows[y] = row;
+  }
+  PngImage image;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.bitDepth = 1;
+  image.colourType = PNG_COLOR_TYPE_GRAY;
+  image.rows = rows.data();
+  WritePngFile(path, image);
+}
+
+}  // namespace dw

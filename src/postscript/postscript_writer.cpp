@@ -1,0 +1,157 @@
+// The PostScript document: prologue, marker rows, picture rows as hexadecimal text, end.
+#include "postscript/postscript_writer.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "textui/number_text.h"
+#include "textui/text_screen.h"
+
+namespace dw {
+namespace {
+
+// Lines 1 to 39 of every document; the caption line and the credits come from outside.
+constexpr std::array<const char*, 2> kHead = {
+    "%!PS-Adobe-1.0",
+    "%PostScript Stereogram created by Depthweave (PC)",
+};
+constexpr std::array<const char*, 6> kCaptionSetup = {
+    "%",     "/inch { 72 mul } def", "/Helvetica-Bold findfont 10 scalefont setfont",
+    "gsave", "30 20 translate",      "90 rotate",
+};
+constexpr std::array<const char*, 28> kImageSetup = {
+    "8.875 inch 0 moveto",
+    "(Created by Depthweave) show",
+    "-90 rotate",
+    "-30 -20 translate",
+    "grestore",
+    "/bitdump % stk: width, height, iscale",
+    "% dump a bit image with lower left corner at current origin,",
+    "% scaling by iscale (iscale=1 means 1/300 inch per pixel)",
+    "{",
+    "% read arguments",
+    "/iscale exch def",
+    "/height exch def",
+    "/width exch def",
+    "% scale appropriately",
+    "10.0 inch 7.5 inch scale",
+    "% allocate space for one scanline of input",
+    "/picturestr % picturestr holds one scan line",
+    "width 7 add 8 idiv % width of image in bytes = ceiling(width/8)",
+    "string",
+    "def",
+    "% read and dump the image",
+    "width height 1 [width 0 0 height neg 0 height]",
+    "{ currentfile picturestr readhexstring pop }",
+    "image",
+    "} def",
+    "8.0 inch 0.75 inch translate",
+    "90 rotate",
+    "1280 1033 2 bitdump",
+};
+
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+constexpr char kLowerHex[] = "0123456789abcdef";
+
+void WriteLine(TextFileWriter& file, std::string_view text) {
+  WriteText(file, text);
+  WriteLineEnd(file);
+}
+
+// Nine rows that draw two small black triangles pointing down over columns 511 and 767.
+void WriteMarkerRows(TextFileWriter& file) {
+  for (int m = 1; m <= 9; ++m) {
+    const int reach = 9 - m;
+    for (int group = 0; group < 320; ++group) {
+      int v = 0;
+      for (int bit = 0; bit < 4; ++bit) {
+        const int p = group * 4 + bit;
+        const bool black = std::abs(p - 511) <= reach || std::abs(p - 767) <= reach;
+        v = (v << 1) | (black ? 0 : 1);
+      }
+      WriteChar(file, kLowerHex[v]);
+    }
+    WriteLineEnd(file);
+  }
+}
+
+void ShowProgress(Machine& machine, int16_t rowsWritten) {
+  std::string text = RealText(rowsWritten * 100.0 / kPrintRows, 0) + "% ";
+  WriteColoured(machine.video, 62, 12, 2, 0, text);
+}
+
+}  // namespace
+
+std::string BaseName(const std::string& pictureName) {
+  size_t dot = pictureName.find('.');
+  return dot == std::string::npos ? std::string() : pictureName.substr(0, dot + 1);
+}
+
+std::string PostScriptName(const std::string& directory, const std::string& baseName) {
+  std::string name = directory + baseName + "ps";
+  if (name.size() > 255) name.resize(255);
+  return name;
+}
+
+std::string EscapePostScriptText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\\' || c == '(' || c == ')') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+void BeginPostScript(Machine& machine, PostScriptState& ps, const PostScriptTarget& target,
+                     const std::string& title) {
+  TextFileWriter& file = ps.file;
+  if (target.memory) {
+    CreateMemoryText(file, *target.memory);
+  } else {
+    CreateTextFile(file, machine.dos, target.path);
+  }
+  for (const char* line : kHead) WriteLine(file, line);
+  WriteText(file, "%written by ");
+  WriteLine(file, kCredits);
+  for (const char* line : kCaptionSetup) WriteLine(file, line);
+  WriteLine(file, ".5 inch 0 moveto");
+  WriteText(file, "(");
+  WriteText(file, EscapePostScriptText(title));
+  WriteLine(file, ") show");
+  for (const char* line : kImageSetup) WriteLine(file, line);
+  WriteMarkerRows(file);
+}
+
+void WritePrintRow(Machine& machine, PostScriptState& ps, StereoState& stereo,
+                   const AppSettings& settings, uint8_t lastKey) {
+  // The document declares 1024 picture rows; rows of a taller picture would corrupt it.
+  if (ps.PrintRowsWritten >= kPrintRows) return;
+  BuildPrintRow(stereo, settings, lastKey);
+  const DotRow& dots = stereo.rows.dots;
+  TextFileWriter& file = ps.file;
+  for (int i = 0; i < 1280; i += 4) {
+    const int v = (dots[i] << 3) | (dots[i + 1] << 2) | (dots[i + 2] << 1) | dots[i + 3];
+    WriteChar(file, kUpperHex[v]);
+  }
+  WriteLineEnd(file);
+  ++ps.PrintRowsWritten;
+  ShowProgress(machine, ps.PrintRowsWritten);
+}
+
+void EndPostScript(PostScriptState& ps) {
+  TextFileWriter& file = ps.file;
+  // A shorter picture is completed with white rows, so the image has every row it declares.
+  for (int row = ps.PrintRowsWritten; row < kPrintRows; ++row) {
+    for (int i = 0; i < 320; ++i) WriteChar(file, 'F');
+    WriteLineEnd(file);
+  }
+  WriteLine(file, "showpage");
+  CloseTextFile(file);
+}
+
+void AbandonPostScript(PostScriptState& ps) {
+  DiscardTextFile(ps.file);
+}
+
+}  // namespace dw

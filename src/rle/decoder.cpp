@@ -1,0 +1,193 @@
+// Decoding of the code stream into depth rows, and the hand-over of every finished row to the
+// builder of the view being made.
+#include "rle/decoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "textui/input.h"
+#include "textui/text_screen.h"
+
+namespace dw {
+namespace {
+
+void EmitRow(Machine& machine, PictureWork& work, const PictureRequest& request, uint8_t lastKey) {
+  ++work.decoder.rowsDecoded;
+  StereoState& stereo = work.stereo;
+  switch (request.mode) {
+    case kViewTwoColour:
+      DrawTwoColourRow(stereo, request.settings, lastKey, machine.video);
+      break;
+    case kViewWhiteBlack:
+      DrawRandomDotRow(stereo, request.settings, lastKey, machine.video);
+      break;
+    case kViewPostScript:
+      WritePrintRow(machine, work.print, stereo, request.settings, lastKey);
+      WritePrintRow(machine, work.print, stereo, request.settings, lastKey);
+      break;
+    case kViewShape:
+      DrawShapeRow(stereo, machine.video);
+      break;
+    default:
+      if (request.collect) request.collect->push_back(stereo.rows.depth);
+      break;
+  }
+  ++stereo.rows.RowsDone;
+}
+
+size_t BytesLeft(const DecoderState& decoder, const InputFile& file) {
+  return (decoder.buffer.count - decoder.buffer.position) + BytesUnread(file);
+}
+
+}  // namespace
+
+bool NextCode(DecoderState& decoder, InputFile& file, uint8_t& code) {
+  FileBuffer& buffer = decoder.buffer;
+  for (;;) {
+    if (buffer.position >= buffer.count) {
+      if (AtEndOfFile(file)) return false;
+      buffer.count = ReadBlock(file, buffer.bytes.data(), buffer.bytes.size());
+      buffer.position = 0;
+      if (buffer.count == 0) return false;
+    }
+    uint8_t b = buffer.bytes[buffer.position++];
+    if (b > 32) {
+      code = static_cast<uint8_t>(b - 33);
+      return true;
+    }
+  }
+}
+
+void ExpandRun(Machine& machine, PictureWork& work, const PictureRequest& request,
+               const PictureHeader& header, uint8_t lastKey, uint8_t depth, uint8_t count) {
+  if (request.mode == kViewPostScript) {
+    WriteCentred(machine.video, 12, 2, 0, "  Creating PostScript File please wait ... ");
+  }
+  const uint8_t sample = request.settings.InvertDepth ? static_cast<uint8_t>(63 - depth) : depth;
+  DecoderState& decoder = work.decoder;
+  DepthRow& row = work.stereo.rows.depth;
+  // The run covers (count + 1) x factor samples. The factor divides 512, so filling up to each
+  // row end in one go puts every sample where sample-by-sample filling would.
+  size_t left = static_cast<size_t>(count + 1) * header.HorizontalFactor;
+  while (left > 0) {
+    size_t take = std::min<size_t>(left, kRowSamples - decoder.RowFill);
+    std::memset(row.data() + decoder.RowFill, sample, take);
+    decoder.RowFill = static_cast<uint16_t>(decoder.RowFill + take);
+    left -= take;
+    if (decoder.RowFill == kRowSamples) {
+      for (int i = 0; i < header.VerticalFactor; ++i) EmitRow(machine, work, request, lastKey);
+      decoder.RowFill = 0;
+    }
+  }
+}
+
+DecodeResult DecodePicture(Machine& machine, PictureWork& work, const PictureRequest& request,
+                           InputState& input, uint8_t& lastKey) {
+  DecodeResult result;
+  RowState& rows = work.stereo.rows;
+  DecoderState& decoder = work.decoder;
+  const GraphicsState& graphics = work.stereo.graphics;
+  rows.ScreenRowY = 14;
+  work.print.PrintRowsWritten = 0;
+  rows.RowsDone = 0;
+  decoder.RowFill = 0;
+  decoder.rowsDecoded = 0;
+  rows.StereoPeriod = 128;
+
+  InputFile file = OpenInputFile(machine.dos, request.path);
+  PictureHeader& header = result.header;
+  ReadPictureTitle(file, header);
+  const bool exporting = request.mode == kViewPostScript;
+  if (exporting) {
+    rows.StereoPeriod = 256;
+    PostScriptTarget target = request.postScript;
+    if (target.path.empty() && !target.memory) {
+      target.path = PostScriptName(request.directory, BaseName(request.pictureName));
+    }
+    BeginPostScript(machine, work.print, target, header.PictureTitle);
+  }
+  if (!header.PictureTitle.empty()) ReadPictureFactors(file, header);
+  if (!header.complete || !FactorsUsable(header)) {
+    // Validation refuses such files; a file changed since then is not decoded either.
+    result.outcome = DecodeOutcome::BadData;
+  } else {
+    decoder.buffer.count = 0;
+    decoder.buffer.position = 0;
+    decoder.ring.index = 0;
+    decoder.pairsInPicture = 0;
+    if (graphics.GraphicsShown) {
+      DrawStatusBar(machine, graphics, "Processing RLE - Escape to skip ");
+    }
+    const bool readsKeys = request.mode != kViewPostScript && request.mode != kViewCountRows;
+    HistoryRing& ring = decoder.ring;
+    for (;;) {
+      uint8_t d, n;
+      if (!NextCode(decoder, file, d)) break;
+      if (d < 64) {
+        // A file that ends inside a pair drops the pair.
+        if (!NextCode(decoder, file, n)) break;
+        ring.bytes[ring.index] = d;
+        ring.bytes[ring.index + 1] = n;
+      } else {
+        unsigned distance = d - 63u;
+        // Only pairs of this picture, and at most the 128 the ring holds, can be repeated.
+        if (distance > decoder.pairsInPicture) {
+          result.outcome = DecodeOutcome::BadData;
+          break;
+        }
+        unsigned source = (ring.index + 256u - 2u * distance) % 256u;
+        d = ring.bytes[source];
+        n = ring.bytes[source + 1];
+        ring.bytes[ring.index] = d;
+        ring.bytes[ring.index + 1] = n;
+      }
+      ring.index = static_cast<uint16_t>((ring.index + 2) % 256);
+      if (decoder.pairsInPicture < 128) ++decoder.pairsInPicture;
+      ExpandRun(machine, work, request, header, lastKey, d, n);
+      if (readsKeys && KeyWaiting(machine)) {
+        lastKey = 0;
+        do {
+          lastKey = NextInputKey(machine, input);
+        } while (lastKey == 0);
+        if (lastKey == KeyEscape) {
+          result.outcome = DecodeOutcome::Escaped;
+          break;
+        }
+      }
+      // The last byte is the checksum character, never a code.
+      if (BytesLeft(decoder, file) <= 1) break;
+    }
+  }
+  CloseInputFile(file);
+  result.rowsDecoded = decoder.rowsDecoded;
+  if (request.mode == kViewTwoColour || request.mode == kViewWhiteBlack) {
+    DrawViewingMarks(machine, graphics);
+  }
+  if (exporting) {
+    if (result.outcome == DecodeOutcome::Complete) {
+      EndPostScript(work.print);
+    } else {
+      AbandonPostScript(work.print);
+    }
+  }
+  return result;
+}
+
+std::vector<DepthRow> DecodeDepthRows(const std::string& hostPath, bool invert) {
+  // A private machine and picture state: rows are collected by the count-only view.
+  Machine machine;
+  auto work = std::make_unique<PictureWork>();
+  PictureRequest request;
+  request.mode = kViewCountRows;
+  request.path = hostPath;
+  request.settings.InvertDepth = invert;
+  std::vector<DepthRow> rows;
+  request.collect = &rows;
+  InputState input;
+  uint8_t lastKey = 0;
+  DecodePicture(machine, *work, request, input, lastKey);
+  return rows;
+}
+
+}  // namespace dw

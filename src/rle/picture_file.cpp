@@ -1,0 +1,120 @@
+// Validation of a depth-picture file and the reading of its header.
+#include "rle/picture_file.h"
+
+#include "textui/input.h"
+#include "textui/text_screen.h"
+
+namespace dw {
+
+const char* VerdictMessage(PictureVerdict verdict) {
+  switch (verdict) {
+    case PictureVerdict::Valid:
+      return "";
+    case PictureVerdict::ChecksumError:
+      return "Checksum error - ";
+    case PictureVerdict::IncompleteHeader:
+      return "Picture header incomplete - ";
+    case PictureVerdict::BadFactors:
+      return "Bad picture repeat factors - ";
+  }
+  return "";
+}
+
+void AddToChecksum(ChecksumState& state, const uint8_t* bytes, size_t count) {
+  uint16_t sum = state.sum;
+  for (size_t i = 0; i < count; ++i) {
+    if (bytes[i] > 33) {
+      uint8_t value = static_cast<uint8_t>(bytes[i] - 33);
+      sum = static_cast<uint16_t>((sum + value) % 1024);
+      state.last = value;
+      state.any = true;
+    }
+  }
+  state.sum = sum;
+}
+
+bool ChecksumMatches(const ChecksumState& state) {
+  // A file without any byte above 33 has no checksum character at all.
+  if (!state.any) return false;
+  uint16_t check = static_cast<uint16_t>(state.sum - state.last) % 64;
+  return state.last == check;
+}
+
+void ReadPictureTitle(InputFile& file, PictureHeader& header) {
+  header.PictureTitle.clear();
+  header.complete = false;
+  uint8_t b = 0;
+  do {
+    if (!ReadByte(file, b)) return;
+  } while (b <= 13);
+  header.PictureTitle.push_back(static_cast<char>(b));
+  while (ReadByte(file, b) && b >= 32) {
+    if (header.PictureTitle.size() < 255) header.PictureTitle.push_back(static_cast<char>(b));
+  }
+}
+
+void ReadPictureFactors(InputFile& file, PictureHeader& header) {
+  header.complete = false;
+  uint8_t b = 0;
+  do {
+    if (!ReadByte(file, b)) return;
+  } while (b <= 13);
+  header.HorizontalFactor = static_cast<uint8_t>(b - 33);
+  if (!ReadByte(file, b)) return;
+  header.VerticalFactor = static_cast<uint8_t>(b - 33);
+  header.complete = true;
+}
+
+PictureHeader ReadPictureHeader(InputFile& file) {
+  PictureHeader header;
+  ReadPictureTitle(file, header);
+  if (!header.PictureTitle.empty()) ReadPictureFactors(file, header);
+  return header;
+}
+
+bool FactorsUsable(const PictureHeader& header) {
+  return header.HorizontalFactor != 0 && 512 % header.HorizontalFactor == 0 &&
+         header.VerticalFactor != 0;
+}
+
+PictureVerdict ValidatePictureFile(Machine& machine, const std::string& path,
+                                   const GraphicsState& graphics, std::string& messageText,
+                                   FileBuffer& buffer) {
+  messageText = " File Validation please wait... ";
+  if (graphics.GraphicsShown) {
+    DrawStatusBar(machine, graphics, messageText);
+  } else {
+    WriteCentred(machine.video, 12, 4, 0, messageText);
+  }
+  PictureVerdict verdict = PictureVerdict::Valid;
+  {
+    InputFile file = OpenInputFile(machine.dos, path);
+    ChecksumState checksum;
+    while (!AtEndOfFile(file)) {
+      buffer.count = ReadBlock(file, buffer.bytes.data(), buffer.bytes.size());
+      AddToChecksum(checksum, buffer.bytes.data(), buffer.count);
+    }
+    buffer.count = 0;
+    buffer.position = 0;
+    if (!ChecksumMatches(checksum)) {
+      verdict = PictureVerdict::ChecksumError;
+    } else {
+      // The decoder relies on a whole header and factors that fit its row: refuse the rest here,
+      // where the user is told, rather than decode something outside the format.
+      InputFile again = OpenInputFile(machine.dos, path);
+      PictureHeader header = ReadPictureHeader(again);
+      if (!header.complete) {
+        verdict = PictureVerdict::IncompleteHeader;
+      } else if (!FactorsUsable(header)) {
+        verdict = PictureVerdict::BadFactors;
+      }
+    }
+  }
+  if (verdict != PictureVerdict::Valid) {
+    AlertBeep(machine);
+    messageText = VerdictMessage(verdict);
+  }
+  return verdict;
+}
+
+}  // namespace dw

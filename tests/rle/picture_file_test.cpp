@@ -1,0 +1,135 @@
+// Validation of depth-picture files and reading of their header.
+#include "rle/picture_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dos/runtime_error.h"
+#include "support/machine_fixture.h"
+#include "support/test_files.h"
+
+namespace dw {
+namespace {
+
+using test::TempDir;
+using test::WithChecksum;
+using test::WriteFile;
+
+// "T", CR LF, factors 64 and 1, one pair (depth 10, count 7), checksum "&".
+const std::string kWorkedExample = "T\r\na\"+(&";
+
+class Validation : public ::testing::Test {
+ protected:
+  PictureVerdict Validate(const std::string& bytes) {
+    std::string path = dir / "p.rle";
+    WriteFile(path, bytes);
+    return ValidatePictureFile(m.machine, path, m.work->stereo.graphics, m.message,
+                               m.work->decoder.buffer);
+  }
+  TempDir dir;
+  test::HeadlessMachine m;
+};
+
+TEST_F(Validation, WorkedExampleIsValidAndShowsItsNoticeOnTheTextScreen) {
+  EXPECT_EQ(Validate(kWorkedExample), PictureVerdict::Valid);
+  EXPECT_EQ(m.message, " File Validation please wait... ");
+  // Centred on row 12, red on black: a 32-character text starts at column 24.
+  const auto& cells = m.machine.video.cells;
+  const int offset = 11 * 160 + 23 * 2;
+  EXPECT_EQ(cells[offset], ' ');
+  EXPECT_EQ(cells[offset + 2], 'F');
+  EXPECT_EQ(cells[offset + 3], 0x04);
+  EXPECT_TRUE(m.frontEnd.tones.empty());
+}
+
+TEST_F(Validation, ChecksumMismatchBeepsAndSetsTheMessage) {
+  std::string bad = kWorkedExample;
+  bad[5] = ',';  // "+" -> ","
+  EXPECT_EQ(Validate(bad), PictureVerdict::ChecksumError);
+  EXPECT_EQ(m.message, "Checksum error - ");
+  ASSERT_EQ(m.frontEnd.tones.size(), 2u);
+  EXPECT_EQ(m.frontEnd.tones[0].hertz, 800);
+  EXPECT_EQ(m.frontEnd.tones[1].hertz, 250);
+}
+
+TEST_F(Validation, VerdictsOfTheFormat) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    PictureVerdict verdict;
+  };
+  const std::string longBody =
+      "Long\r\n\"\"" + std::string(20000, ' ') + "+(" + std::string(16384, '\n') + "+(";
+  const Case cases[] = {
+      {"spaces, CR and LF anywhere", "\r\n\nT \r\na\" +\r\n(\t&", PictureVerdict::Valid},
+      {"a difference of 64 between two characters", "T\r\na\"k(&", PictureVerdict::Valid},
+      {"a change that is not a multiple of 64", "T\r\na\"+)&", PictureVerdict::ChecksumError},
+      {"a CR LF after the checksum character", kWorkedExample + "\r\n", PictureVerdict::Valid},
+      {"title beginning with spaces", WithChecksum("  T\r\na\"+("), PictureVerdict::Valid},
+      {"bytes above 126 count with their values", WithChecksum("T\xE9\r\na\"+("),
+       PictureVerdict::Valid},
+      {"more than one 16,384-byte block", WithChecksum(longBody), PictureVerdict::Valid},
+      {"empty file", "", PictureVerdict::ChecksumError},
+      {"no byte above 33", " !!\r\n!", PictureVerdict::ChecksumError},
+      // Values 51, 64, 1, 10, 2 sum to 128: "!" carries nothing, so the "#" before it would
+      // have to equal the sum of the others, which it does not.
+      {"sum a multiple of 64", "T\r\na\"+#!", PictureVerdict::ChecksumError},
+      {"title only", WithChecksum("Title\r\n"), PictureVerdict::IncompleteHeader},
+      {"no line end after the title", WithChecksum("Title"), PictureVerdict::IncompleteHeader},
+      {"horizontal factor 0", WithChecksum("T\r\n!\"+("), PictureVerdict::BadFactors},
+      {"horizontal factor 3", WithChecksum("T\r\n$\"+("), PictureVerdict::BadFactors},
+      {"horizontal factor 128 divides 512", WithChecksum("T\r\n\xA1\"+("), PictureVerdict::Valid},
+      {"horizontal factor 129", WithChecksum("T\r\n\xA2\"+("), PictureVerdict::BadFactors},
+      {"vertical factor 0", WithChecksum("T\r\na!+("), PictureVerdict::BadFactors},
+      {"vertical factor 93", WithChecksum("T\r\na~+("), PictureVerdict::Valid},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Validate(c.bytes), c.verdict) << c.what;
+  }
+}
+
+TEST_F(Validation, RefusalsCarryTheirOwnMessage) {
+  EXPECT_EQ(Validate(WithChecksum("T\r\n$\"+(")), PictureVerdict::BadFactors);
+  EXPECT_EQ(m.message, "Bad picture repeat factors - ");
+  EXPECT_EQ(Validate(WithChecksum("Title\r\n")), PictureVerdict::IncompleteHeader);
+  EXPECT_EQ(m.message, "Picture header incomplete - ");
+}
+
+TEST_F(Validation, MissingFileIsARunTimeError) {
+  try {
+    ValidatePictureFile(m.machine, dir / "absent.rle", m.work->stereo.graphics, m.message,
+                        m.work->decoder.buffer);
+    FAIL() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), 2);
+    EXPECT_NE(std::string(e.what()).find("absent.rle"), std::string::npos);
+  }
+}
+
+TEST(PictureHeader, TitleFactorsAndPosition) {
+  TempDir dir;
+  struct Case {
+    std::string bytes;
+    std::string title;
+    int h, v;
+    uint64_t position;  // where the code stream starts
+  };
+  const Case cases[] = {
+      {"T\r\na\"+(&", "T", 64, 1, 5},
+      {"\r\n\r\n  Two words\r\n\r\n\"#x", "  Two words", 1, 2, 21},
+      {std::string(300, 'x') + "\r\n\"\"", std::string(255, 'x'), 1, 1, 304},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "h.rle", c.bytes);
+    DosState dos;
+    InputFile file = OpenInputFile(dos, dir / "h.rle");
+    PictureHeader header = ReadPictureHeader(file);
+    EXPECT_TRUE(header.complete);
+    EXPECT_EQ(header.PictureTitle, c.title);
+    EXPECT_EQ(header.HorizontalFactor, c.h);
+    EXPECT_EQ(header.VerticalFactor, c.v);
+    EXPECT_EQ(file.position, c.position);
+  }
+}
+
+}  // namespace
+}  // namespace dw
