@@ -4,6 +4,7 @@
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "cli/commands.h"
+#include "cli/picture_options.h"
 #include "platform/dos/runtime_error.h"
 
 namespace dw {
@@ -72,7 +73,7 @@ int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
     }
     return 0;
   } catch (const RuntimeError& e) {
-    err << "depthweave info: " << e.what() << "\n";
+    ReportRuntimeError(err, "info", e);
     return 1;
   }
 }

@@ -39,4 +39,9 @@ bool PictureIsDrawable(Batch& batch, const std::string& path, std::ostream& err,
   return false;
 }
 
+void ReportRuntimeError(std::ostream& err, const char* command, const RuntimeError& error) {
+  err << "depthweave " << command << ": " << error.what() << " (run-time error " << error.code()
+      << ")\n";
+}
+
 }  // namespace dw

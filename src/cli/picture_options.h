@@ -7,6 +7,7 @@
 
 #include "cli/arguments.h"
 #include "cli/batch.h"
+#include "platform/dos/runtime_error.h"
 
 namespace dw {
 
@@ -24,5 +25,8 @@ std::string ReadPictureOptions(const ParsedArguments& parsed, PictureOptions& op
 // the reason and returns false.
 bool PictureIsDrawable(Batch& batch, const std::string& path, std::ostream& err,
                        const char* command);
+
+// One line for an input/output failure: the file, the problem and its run-time error number.
+void ReportRuntimeError(std::ostream& err, const char* command, const RuntimeError& error);
 
 }  // namespace dw

@@ -66,7 +66,7 @@ int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
     out << target << "\n";
     return 0;
   } catch (const RuntimeError& e) {
-    err << "depthweave ps: " << e.what() << "\n";
+    ReportRuntimeError(err, "ps", e);
     return 1;
   }
 }

@@ -119,7 +119,7 @@ int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
     out << output << "\n";
     return 0;
   } catch (const RuntimeError& e) {
-    err << "depthweave render: " << e.what() << "\n";
+    ReportRuntimeError(err, "render", e);
     return 1;
   }
 }

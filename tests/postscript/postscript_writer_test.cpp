@@ -77,8 +77,8 @@ TEST_F(Export, WholePictureDocument) {
   EXPECT_EQ(lines[39], std::string(125, 'f') + "e0000" + std::string(59, 'f') + "e0000" +
                            std::string(126, 'f'));
   // The ninth marker row: one black dot at 511 and one at 767.
-  EXPECT_EQ(lines[47], std::string(127, 'f') + "e" + std::string(63, 'f') + "e" +
-                           std::string(128, 'f'));
+  EXPECT_EQ(lines[47],
+            std::string(127, 'f') + "e" + std::string(63, 'f') + "e" + std::string(128, 'f'));
 
   // Every print row copies its dots by the depth of its output row; rows are upper case.
   const std::vector<DepthRow> depth = DecodeDepthRows(dir / "pic.rle");
@@ -109,7 +109,8 @@ TEST_F(Export, ImageAlwaysHasTheRowsItDeclares) {
     int pictureRows;  // print rows made from the picture; the rest are white
   };
   for (Case c : {Case{1, 2}, Case{100, 200}, Case{600, 1024}}) {
-    const std::vector<std::string> lines = Lines(ExportToMemory(test::StripedPicture(c.outputRows)));
+    const std::vector<std::string> lines =
+        Lines(ExportToMemory(test::StripedPicture(c.outputRows)));
     ASSERT_EQ(lines.size(), 39u + 9 + 1024 + 1) << c.outputRows;
     EXPECT_EQ(lines[38], "1280 1033 2 bitdump");
     for (int i = 0; i < 1024; ++i) {

@@ -107,8 +107,8 @@ TEST_F(RowBuilders, NothingHappensOutsideTheDrawingWindow) {
     int16_t rowsDone, screenRowY;
     bool draws;
   };
-  for (Case c : {Case{27, 14, false}, Case{28, 14, true}, Case{28, 465, true},
-                 Case{28, 466, false}, Case{-5, 14, false}}) {
+  for (Case c : {Case{27, 14, false}, Case{28, 14, true}, Case{28, 465, true}, Case{28, 466, false},
+                 Case{-5, 14, false}}) {
     for (int view = 0; view < 3; ++view) {
       stereo->rows.RowsDone = c.rowsDone;
       stereo->rows.ScreenRowY = c.screenRowY;
@@ -136,7 +136,7 @@ TEST_F(RowBuilders, SeedRules) {
     double low, high;
   };
   const Case cases[] = {
-      {125, 0, 0.46, 0.52}, {255, 0, 0.99, 1.0}, {5, 0, 0.005, 0.035},
+      {125, 0, 0.46, 0.52}, {255, 0, 0.99, 1.0},   {5, 0, 0.005, 0.035},
       {5, 71, 0.47, 0.53},  {255, 71, 0.47, 0.53}, {0, 0, 0.0, 0.0},
   };
   stereo->rows.StereoPeriod = 256;

@@ -1,0 +1,257 @@
+// The batch commands end to end: reports, documents and images, and every refusal with its
+// one-line message, non-zero exit and no output left behind.
+#include "cli/commands.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "support/pictures.h"
+#include "support/test_files.h"
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome RunCli(const Arguments& args) {
+  std::ostringstream out, err;
+  int code = RunCommandLine(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+struct Image {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // in the format asked for
+};
+
+Image ReadImage(const std::string& path, uint32_t format) {
+  Image result;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
+  image.format = format;
+  result.width = image.width;
+  result.height = image.height;
+  result.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) return {};
+  return result;
+}
+
+// The dots of a document's image rows, 1 = white, as the printer reads them.
+std::vector<uint8_t> DocumentDots(const std::string& document) {
+  std::vector<uint8_t> dots;
+  size_t at = document.find("bitdump\r\n") + 9;
+  for (int row = 0; row < 1033; ++row, at += 322) {
+    for (int i = 0; i < 320; ++i) {
+      char c = document[at + i];
+      int v = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+      for (int bit = 3; bit >= 0; --bit) dots.push_back((v >> bit) & 1);
+    }
+  }
+  return dots;
+}
+
+class Commands : public ::testing::Test {
+ protected:
+  Commands() { WriteFile(picture, test::StripedPicture(512, "Stripes")); }
+  size_t FilesIn() const {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(dir.path()), {}));
+  }
+  TempDir dir;
+  const std::string picture = dir / "stripes.rle";
+};
+
+TEST_F(Commands, VersionAndHelp) {
+  EXPECT_EQ(RunCli({"--version"}).out, std::string("depthweave ") + DEPTHWEAVE_VERSION + "\n");
+  for (const char* command : {"info", "ps", "render", "encode"}) {
+    Outcome o = RunCli({command, "--help"});
+    EXPECT_EQ(o.code, 0) << command;
+    EXPECT_NE(o.out.find("Usage: depthweave"), std::string::npos) << command;
+  }
+  EXPECT_EQ(RunCli({"frobnicate"}).code, 2);
+  EXPECT_EQ(RunCli({"ps"}).code, 2);
+  EXPECT_EQ(RunCli({"ps", picture, "--density", "256"}).code, 2);
+  EXPECT_EQ(RunCli({"render", picture}).code, 2);  // no -o
+  EXPECT_EQ(RunCli({"render", picture, "-o", dir / "x.png", "--view", "3d"}).code, 2);
+}
+
+TEST_F(Commands, InfoReportsThePicture) {
+  Outcome o = RunCli({"info", picture});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("Title:        Stripes\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Factors:      horizontal 1, vertical 1\n"), std::string::npos);
+  EXPECT_NE(o.out.find("Output rows:  512\n"), std::string::npos);
+  EXPECT_NE(o.out.find("Checksum:     valid\n"), std::string::npos);
+}
+
+// Each bad input: one line on standard error naming the file and the problem, exit 1, and no
+// document or image beside it.
+TEST_F(Commands, BadInputsAreRefusedCleanly) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: no file at all
+    const char* problem;
+  };
+  std::string badChecksum = test::StripedPicture(512);
+  badChecksum.back() = badChecksum.back() == '"' ? '#' : '"';
+  const Case cases[] = {
+      {"missing", "", "No such file"},
+      {"checksum", badChecksum, "checksum error"},
+      {"factor 3", test::WithChecksum("T\r\n$\"+("), "bad repeat factors"},
+      {"vertical 0", test::WithChecksum("T\r\n\"!+("), "bad repeat factors"},
+      {"cut header", test::WithChecksum("Title"), "ends inside its header"},
+      {"empty", std::string(1, '\0'), "checksum error"},
+      {"damaged", test::WithChecksum("T\r\n\"\"+!c+!"), "damaged picture data"},
+  };
+  for (const Case& c : cases) {
+    TempDir here;
+    const std::string file = here / "bad.rle";
+    if (!c.bytes.empty()) WriteFile(file, c.bytes);
+    const std::vector<Arguments> commands = {
+        {"info", file},
+        {"ps", file},
+        {"render", file, "-o", here / "out.png"},
+        {"render", file, "-o", here / "out.png", "--view", "print"},
+    };
+    for (const Arguments& args : commands) {
+      Outcome o = RunCli(args);
+      EXPECT_EQ(o.code, 1) << c.what << " " << args[0];
+      EXPECT_NE(o.err.find(file), std::string::npos) << c.what << ": " << o.err;
+      EXPECT_NE(o.err.find(c.problem), std::string::npos) << c.what << ": " << o.err;
+      EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+      const size_t expected = c.bytes.empty() ? 0 : 1;
+      EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(here.path()), {})),
+                expected)
+          << c.what << " " << args[0];
+    }
+  }
+}
+
+TEST_F(Commands, PsWritesBesideThePictureOrWhereAsked) {
+  Outcome o = RunCli({"ps", picture});
+  EXPECT_EQ(o.code, 0) << o.err;
+  const std::string beside = ReadFile(dir / "stripes.ps");
+  EXPECT_EQ(beside.size(), 333591u + 7 + std::string("the Depthweave developers, 2026").size());
+  // The same file and settings give the same document on every run.
+  EXPECT_EQ(RunCli({"ps", picture, "-o", dir / "again.ps"}).code, 0);
+  EXPECT_EQ(ReadFile(dir / "again.ps"), beside);
+  EXPECT_EQ(RunCli({"ps", picture, "-o", dir / "inverted.ps", "--invert"}).code, 0);
+  EXPECT_NE(ReadFile(dir / "inverted.ps"), beside);
+  EXPECT_EQ(RunCli({"ps", picture, "-o", dir / "dense.ps", "--density", "250"}).code, 0);
+  EXPECT_NE(ReadFile(dir / "dense.ps"), beside);
+}
+
+TEST_F(Commands, PsIntoAFolderThatCannotTakeItFailsCleanly) {
+  for (std::string target : {dir / "missing/x.ps", picture + "/x.ps"}) {
+    Outcome o = RunCli({"ps", picture, "-o", target});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_NE(o.err.find(target), std::string::npos) << o.err;
+  }
+}
+
+TEST_F(Commands, AFailedExportKeepsTheEarlierDocument) {
+  const std::string target = dir / "stripes.ps";
+  WriteFile(target, "an earlier document\n");
+  // A file size limit makes the disk "full" after 100 KiB.
+  const std::string command = "ulimit -f 100; exec '" + std::string(DEPTHWEAVE_BINARY) + "' ps '" +
+                              picture + "' 2>'" + (dir / "err.txt") + "'";
+  const int status = std::system(("sh -c \"" + command + "\"").c_str());
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(ReadFile(target), "an earlier document\n");
+  const std::string err = ReadFile(dir / "err.txt");
+  EXPECT_NE(err.find("(run-time error 101)"), std::string::npos) << err;
+  EXPECT_NE(err.find(target), std::string::npos) << err;
+  EXPECT_EQ(FilesIn(), 3u);  // picture, earlier document, error text: no temporary file
+}
+
+TEST_F(Commands, RenderedPrintHasTheDocumentsDots) {
+  ASSERT_EQ(RunCli({"ps", picture, "-o", dir / "doc.ps"}).code, 0);
+  Outcome o = RunCli({"render", picture, "-o", dir / "print.png", "--view", "print"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  Image image = ReadImage(dir / "print.png", PNG_FORMAT_GRAY);
+  ASSERT_EQ(image.width, 1280u);
+  ASSERT_EQ(image.height, 1033u);
+  const std::vector<uint8_t> dots = DocumentDots(ReadFile(dir / "doc.ps"));
+  ASSERT_EQ(dots.size(), image.pixels.size());
+  for (size_t i = 0; i < dots.size(); ++i) {
+    ASSERT_EQ(image.pixels[i], dots[i] ? 255 : 0) << i;
+  }
+}
+
+TEST_F(Commands, RenderedScreensShowTheViewWithItsClosingPrompt) {
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<uint8_t> colours;  // what the picture area may hold
+  };
+  const Case cases[] = {
+      {{"--view", "white-black"}, {0, 15}},
+      {{"--view", "two-colour"}, {0, 12, 10, 14}},
+      {{"--view", "two-colour", "--red-blue"}, {0, 12, 9, 13}},
+      {{"--view", "shape"}, {}},
+  };
+  const uint32_t palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  for (const Case& c : cases) {
+    Arguments args = {"render", picture, "-o", dir / "screen.png"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Outcome o = RunCli(args);
+    ASSERT_EQ(o.code, 0) << o.err;
+    Image image = ReadImage(dir / "screen.png", PNG_FORMAT_RGB);
+    ASSERT_EQ(image.width, 640u);
+    ASSERT_EQ(image.height, 480u);
+    auto colourAt = [&](int x, int y) {
+      const uint8_t* p = &image.pixels[(y * 640 + x) * 3];
+      const uint32_t rgb = (p[0] << 16) | (p[1] << 8) | p[2];
+      for (int i = 0; i < 16; ++i)
+        if (palette[i] == rgb) return i;
+      return -1;
+    };
+    // Status bar: blue, below its white line at y 467.
+    EXPECT_EQ(colourAt(5, 470), 1);
+    EXPECT_EQ(colourAt(320, 467), 15);
+    std::set<int> seen;
+    for (int y = 14; y <= 465; ++y)
+      for (int x = 64; x < 575; ++x) seen.insert(colourAt(x, y));
+    if (!c.colours.empty()) {
+      EXPECT_EQ(seen, std::set<int>(c.colours.begin(), c.colours.end())) << args[5];
+    } else {
+      EXPECT_EQ(seen.size(), 16u);  // the stripes' levels cycle through every colour
+    }
+  }
+}
+
+TEST(Samples, GhostscriptRendersEveryDocument) {
+  if (std::system("command -v gs >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ghostscript";
+  TempDir dir;
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(DEPTHWEAVE_SAMPLES)) {
+    if (entry.path().extension() != ".rle") continue;
+    const std::string out = dir / (entry.path().stem().string() + ".ps");
+    Outcome o = RunCli({"ps", entry.path().string(), "-o", out});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pngmono -r20 -sOutputFile='" +
+                           (dir / "page.png") + "' '" + out + "' >'" + (dir / "gs.txt") + "' 2>&1";
+    EXPECT_EQ(std::system(gs.c_str()), 0) << entry.path() << ": " << ReadFile(dir / "gs.txt");
+    EXPECT_EQ(ReadFile(dir / "gs.txt"), "") << entry.path();
+    ++checked;
+  }
+  EXPECT_GE(checked, 6);
+}
+
+}  // namespace
+}  // namespace dw
