@@ -13,6 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
 
 namespace dw {
@@ -88,40 +89,15 @@ bool EncodePng(const PngImage& image, PngSink& sink) {
   return true;
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string LeafOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-[[noreturn]] void FailWithErrno(const std::string& path, int err) {
-  throw RuntimeError(DosErrorFromErrno(err, true), path + ": " + std::strerror(err));
-}
-
 void WritePngFile(const std::string& path, const PngImage& image) {
-  std::string temporary = FolderOf(path) + "/." + LeafOf(path) + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) FailWithErrno(path, errno);
-  // mkstemp makes the file private; a picture should have the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-
+  Replacement file = BeginReplacement(path, path);
   PngSink sink;
-  sink.fd = fd;
-  const bool encoded = EncodePng(image, sink);
-  int err = sink.writeErrno;
-  if (::close(fd) != 0 && encoded && err == 0) err = errno;
-  if (encoded && err == 0 && ::rename(temporary.c_str(), path.c_str()) == 0) return;
-  if (encoded && err == 0) err = errno;  // the rename failed
-  ::unlink(temporary.c_str());
-  if (err != 0) FailWithErrno(path, err);
-  throw RuntimeError(kErrorDiskWrite, path + ": " + sink.message);
+  sink.fd = file.fd;
+  if (!EncodePng(image, sink) && sink.writeErrno == 0) {
+    AbandonReplacement(file);
+    throw RuntimeError(kErrorDiskWrite, path + ": " + sink.message);
+  }
+  CommitReplacement(file, sink.writeErrno, path);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kPsUsage =
     "Usage: depthweave ps FILE [-o OUT] [--density N] [--invert]\n"
     "Writes the PostScript print of the depth picture FILE: a 1280 x 1033 dot stereogram.\n"
-    "  -o OUT        where to write it (default: beside FILE, its name up to the first '.'\n"
-    "                followed by 'ps', as the interactive program does)\n"
+    "  -o OUT        where to write it; '-' for standard output (default: beside FILE,\n"
+    "                its name up to the first '.' followed by 'ps', as the program does)\n"
     "  --density N   white dots in 256 (0..255; the program's start value is 125)\n"
     "  --invert      use every depth level d as 63 - d\n";
 
@@ -48,11 +48,14 @@ int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
     request.postScript.path = parsed.values.count("-o")         ? parsed.values["-o"]
                               : parsed.values.count("--output") ? parsed.values["--output"]
                                                                 : std::string();
+    const bool toStandardOutput = request.postScript.path == "-";
+    if (toStandardOutput) request.postScript.path = "/dev/stdout";
     const std::string target = request.postScript.path.empty()
                                    ? PostScriptName(app.CurrentDir, BaseName(app.PictureFile))
                                    : request.postScript.path;
     std::string folder = FolderPart(target);
-    if (FreeSpace(batch->machine.dos, folder.empty() ? "." : folder) < kExportSpaceNeeded) {
+    if (!toStandardOutput &&
+        FreeSpace(batch->machine.dos, folder.empty() ? "." : folder) < kExportSpaceNeeded) {
       err << "depthweave ps: " << target << ": not enough space on destination drive\n";
       return 1;
     }
@@ -63,7 +66,7 @@ int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
       err << "depthweave ps: " << path << ": damaged picture data; no document written\n";
       return 1;
     }
-    out << target << "\n";
+    if (!toStandardOutput) out << target << "\n";
     return 0;
   } catch (const RuntimeError& e) {
     ReportRuntimeError(err, "ps", e);

@@ -2,7 +2,9 @@
 #include "postscript/postscript_writer.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "textui/number_text.h"
 #include "textui/text_screen.h"
@@ -75,6 +77,15 @@ void WriteMarkerRows(TextFileWriter& file) {
   }
 }
 
+// Four dots (bytes of 0 or 1), the first in the most significant bit. The multiplication
+// gathers 8 x dot0 + 4 x dot1 + 2 x dot2 + dot3 in the top byte without carries.
+inline int Nibble(const uint8_t* fourDots) {
+  uint32_t x;
+  std::memcpy(&x, fourDots, 4);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
+  return static_cast<int>((x * 0x08040201u) >> 24);
+}
+
 void ShowProgress(Machine& machine, int16_t rowsWritten) {
   std::string text = RealText(rowsWritten * 100.0 / kPrintRows, 0) + "% ";
   WriteColoured(machine.video, 62, 12, 2, 0, text);
@@ -130,10 +141,7 @@ void WritePrintRow(Machine& machine, PostScriptState& ps, StereoState& stereo,
   BuildPrintRow(stereo, settings, lastKey);
   const DotRow& dots = stereo.rows.dots;
   TextFileWriter& file = ps.file;
-  for (int i = 0; i < 1280; i += 4) {
-    const int v = (dots[i] << 3) | (dots[i + 1] << 2) | (dots[i + 2] << 1) | dots[i + 3];
-    WriteChar(file, kUpperHex[v]);
-  }
+  for (int i = 0; i < 1280; i += 4) WriteChar(file, kUpperHex[Nibble(&dots[i])]);
   WriteLineEnd(file);
   ++ps.PrintRowsWritten;
   ShowProgress(machine, ps.PrintRowsWritten);

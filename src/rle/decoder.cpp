@@ -61,8 +61,11 @@ bool NextCode(DecoderState& decoder, InputFile& file, uint8_t& code) {
 
 void ExpandRun(Machine& machine, PictureWork& work, const PictureRequest& request,
                const PictureHeader& header, uint8_t lastKey, uint8_t depth, uint8_t count) {
-  if (request.mode == kViewPostScript) {
+  if (request.mode == kViewPostScript && machine.video.generation != work.decoder.noticeShown) {
+    // The notice is written before every run; rewriting it while nothing else has touched the
+    // screen since would change nothing, so it is skipped then.
     WriteCentred(machine.video, 12, 2, 0, "  Creating PostScript File please wait ... ");
+    work.decoder.noticeShown = machine.video.generation;
   }
   const uint8_t sample = request.settings.InvertDepth ? static_cast<uint8_t>(63 - depth) : depth;
   DecoderState& decoder = work.decoder;
@@ -93,6 +96,7 @@ DecodeResult DecodePicture(Machine& machine, PictureWork& work, const PictureReq
   rows.RowsDone = 0;
   decoder.RowFill = 0;
   decoder.rowsDecoded = 0;
+  decoder.noticeShown = ~uint64_t{0};
   rows.StereoPeriod = 128;
 
   InputFile file = OpenInputFile(machine.dos, request.path);

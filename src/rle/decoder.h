@@ -30,6 +30,7 @@ struct DecoderState {
   uint16_t RowFill = 0;
   uint16_t pairsInPicture = 0;  // pairs stored so far in this picture, up to 128
   uint64_t rowsDecoded = 0;
+  uint64_t noticeShown = 0;  // video generation right after the export notice was last written
 };
 
 // Everything a picture's journey keeps, program-wide, for the whole run.

@@ -1,6 +1,8 @@
 // Row synthesis for the white/black, two-colour, shape and print views.
 #include "stereo/row_builders.h"
 
+#include <cstring>
+
 namespace dw {
 namespace {
 
@@ -68,7 +70,11 @@ void BuildPrintRow(StereoState& s, const AppSettings& settings, uint8_t lastKey)
   FillSeedStrip(s, settings, lastKey, 0);
   DotRow& dots = s.rows.dots;
   const DepthRow& depth = s.rows.depth;
-  for (int k = 0; k < 1024; ++k) dots[256 + k] = dots[k + depth[k >> 1]];
+  // Both dots of a depth sample come from the same distance, and their source lies at least
+  // 193 dots to the left, already final: copy them as one pair.
+  for (int i = 0; i < kRowSamples; ++i) {
+    std::memcpy(&dots[256 + 2 * i], &dots[2 * i + depth[i]], 2);
+  }
 }
 
 }  // namespace dw

@@ -155,6 +155,21 @@ TEST_F(Commands, PsWritesBesideThePictureOrWhereAsked) {
   EXPECT_NE(ReadFile(dir / "dense.ps"), beside);
 }
 
+TEST_F(Commands, PsToStandardOutputAndThroughALink) {
+  ASSERT_EQ(RunCli({"ps", picture, "-o", dir / "doc.ps"}).code, 0);
+  const std::string piped = dir / "piped.ps";
+  const std::string command =
+      "'" + std::string(DEPTHWEAVE_BINARY) + "' ps '" + picture + "' -o - > '" + piped + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(piped), ReadFile(dir / "doc.ps"));
+  // Writing through a link replaces the file it points to and keeps the link.
+  fs::create_symlink("doc.ps", dir / "link.ps");
+  ASSERT_EQ(RunCli({"ps", picture, "-o", dir / "link.ps", "--invert"}).code, 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.ps"));
+  EXPECT_EQ(ReadFile(dir / "link.ps"), ReadFile(dir / "doc.ps"));
+  EXPECT_NE(ReadFile(dir / "doc.ps"), ReadFile(piped));
+}
+
 TEST_F(Commands, PsIntoAFolderThatCannotTakeItFailsCleanly) {
   for (std::string target : {dir / "missing/x.ps", picture + "/x.ps"}) {
     Outcome o = RunCli({"ps", picture, "-o", target});

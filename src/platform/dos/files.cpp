@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -130,6 +131,56 @@ void CloseInputFile(InputFile& file) {
   file.fd = -1;
 }
 
+Replacement BeginReplacement(const std::string& hostTarget, const std::string& name) {
+  Replacement file;
+  file.target = hostTarget;
+  struct stat st;
+  if (::stat(hostTarget.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    file.fd = ::open(hostTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (file.fd < 0) Fail(errno, true, name);
+    return file;
+  }
+  struct stat link;
+  if (::lstat(hostTarget.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* resolved = ::realpath(hostTarget.c_str(), nullptr)) {
+      file.target = resolved;
+      std::free(resolved);
+    }
+  }
+  file.temporary = FolderOf(file.target) + "/." + LeafOf(file.target) + ".XXXXXX";
+  file.fd = ::mkstemp(file.temporary.data());
+  if (file.fd < 0) {
+    int err = errno;
+    file.temporary.clear();
+    Fail(err, true, name);
+  }
+  // mkstemp makes the file private; a document should have the usual permissions.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(file.fd, 0666 & ~mask);
+  return file;
+}
+
+void CommitReplacement(Replacement& file, int pendingError, const std::string& name) {
+  if (file.fd < 0) throw RuntimeError(103, name + ": file not open");
+  int err = pendingError;
+  if (::close(file.fd) != 0 && err == 0) err = errno;
+  file.fd = -1;
+  if (!file.temporary.empty()) {
+    if (err == 0 && ::rename(file.temporary.c_str(), file.target.c_str()) != 0) err = errno;
+    if (err != 0) ::unlink(file.temporary.c_str());
+    file.temporary.clear();
+  }
+  if (err != 0) throw RuntimeError(kErrorDiskWrite, name + ": " + std::strerror(err));
+}
+
+void AbandonReplacement(Replacement& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+  if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
+  file.temporary.clear();
+}
+
 TextFileWriter::~TextFileWriter() {
   DiscardTextFile(*this);
 }
@@ -137,18 +188,7 @@ TextFileWriter::~TextFileWriter() {
 void CreateTextFile(TextFileWriter& writer, const DosState& dos, const std::string& path) {
   DiscardTextFile(writer);
   writer.name = path;
-  writer.target = HostPath(dos, path);
-  writer.temporary = FolderOf(writer.target) + "/." + LeafOf(writer.target) + ".XXXXXX";
-  writer.fd = ::mkstemp(writer.temporary.data());
-  if (writer.fd < 0) {
-    int err = errno;
-    writer.temporary.clear();
-    Fail(err, true, path);
-  }
-  // mkstemp makes the file private; a document should have the usual permissions.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(writer.fd, 0666 & ~mask);
+  writer.file = BeginReplacement(HostPath(dos, path), path);
   writer.buffer.assign(kTextBufferSize, 0);
   writer.used = 0;
   writer.error = 0;
@@ -165,16 +205,16 @@ void CreateMemoryText(TextFileWriter& writer, std::string& memory) {
 }
 
 bool TextFileOpen(const TextFileWriter& writer) {
-  return writer.fd >= 0 || writer.memory;
+  return writer.file.fd >= 0 || writer.memory;
 }
 
 void FlushTextBuffer(TextFileWriter& writer) {
   if (writer.memory) {
     writer.memory->append(writer.buffer.data(), writer.used);
-  } else if (writer.fd >= 0 && writer.error == 0) {
+  } else if (writer.file.fd >= 0 && writer.error == 0) {
     size_t done = 0;
     while (done < writer.used) {
-      ssize_t n = ::write(writer.fd, writer.buffer.data() + done, writer.used - done);
+      ssize_t n = ::write(writer.file.fd, writer.buffer.data() + done, writer.used - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         writer.error = n < 0 ? errno : ENOSPC;
@@ -187,7 +227,13 @@ void FlushTextBuffer(TextFileWriter& writer) {
 }
 
 void WriteText(TextFileWriter& writer, std::string_view text) {
-  for (char c : text) WriteChar(writer, c);
+  while (!text.empty()) {
+    if (writer.used == writer.buffer.size()) FlushTextBuffer(writer);
+    size_t take = std::min(text.size(), writer.buffer.size() - writer.used);
+    std::memcpy(writer.buffer.data() + writer.used, text.data(), take);
+    writer.used += take;
+    text.remove_prefix(take);
+  }
 }
 
 void CloseTextFile(TextFileWriter& writer) {
@@ -196,24 +242,11 @@ void CloseTextFile(TextFileWriter& writer) {
     writer.memory = nullptr;
     return;
   }
-  if (writer.fd < 0) throw RuntimeError(103, writer.name + ": file not open");
-  int err = writer.error;
-  if (::close(writer.fd) != 0 && err == 0) err = errno;
-  writer.fd = -1;
-  if (err == 0 && ::rename(writer.temporary.c_str(), writer.target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(writer.temporary.c_str());
-    writer.temporary.clear();
-    throw RuntimeError(kErrorDiskWrite, writer.name + ": " + std::strerror(err));
-  }
-  writer.temporary.clear();
+  CommitReplacement(writer.file, writer.error, writer.name);
 }
 
 void DiscardTextFile(TextFileWriter& writer) {
-  if (writer.fd >= 0) ::close(writer.fd);
-  writer.fd = -1;
-  if (!writer.temporary.empty()) ::unlink(writer.temporary.c_str());
-  writer.temporary.clear();
+  AbandonReplacement(writer.file);
   writer.memory = nullptr;
   writer.used = 0;
 }

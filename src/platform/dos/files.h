@@ -45,6 +45,24 @@ inline uint64_t BytesUnread(const InputFile& file) {
 }
 void CloseInputFile(InputFile& file);
 
+// A file that takes the place of its target only once it is complete: it is written to a
+// temporary file beside the target and renamed over it. A target that is a link is followed,
+// so the link stays; a target that is not a regular file (a terminal, a pipe, /dev/stdout) is
+// written directly, since it cannot be replaced.
+struct Replacement {
+  std::string target;     // host path the finished file goes to
+  std::string temporary;  // empty when writing directly
+  int fd = -1;
+};
+
+// Opens the temporary file (or the target itself); throws RuntimeError naming `name`.
+Replacement BeginReplacement(const std::string& hostTarget, const std::string& name);
+// Closes and puts the file in place. pendingError is the errno of an earlier failed write, or 0.
+// On failure the temporary file is removed and RuntimeError (101 for a write) is thrown.
+void CommitReplacement(Replacement& file, int pendingError, const std::string& name);
+// Closes and removes the temporary file; the target is left as it was.
+void AbandonReplacement(Replacement& file);
+
 // A text file written through a fixed buffer. It is written to a temporary file beside the
 // target and renamed over the target only by CloseTextFile, so an earlier file of that name
 // survives any failure. A writer destroyed before CloseTextFile removes its temporary file.
@@ -52,10 +70,8 @@ void CloseInputFile(InputFile& file);
 inline constexpr size_t kTextBufferSize = 25000;
 
 struct TextFileWriter {
-  std::string target;  // host path of the finished file
-  std::string temporary;
+  Replacement file;
   std::string name;  // as the program named it, for messages
-  int fd = -1;
   std::vector<char> buffer;
   size_t used = 0;
   int error = 0;  // first failure (errno); later writes are skipped
