@@ -1,13 +1,129 @@
-// depthweave encode: a depth picture from a grey depth map.
+// depthweave encode: a depth picture from a grey depth map (white near, black far). The map is
+// averaged onto the picture's grid of source samples and written by the depth-picture writer;
+// the file appears only once it is complete.
+#include <new>
+#include <optional>
 #include <ostream>
+#include <stdexcept>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/depth_map.h"
+#include "platform/dos/files.h"
+#include "platform/dos/runtime_error.h"
+#include "rle/picture_writer.h"
 
 namespace dw {
+namespace {
 
-int RunEncode(const Arguments&, std::ostream&, std::ostream& err) {
-  err << "depthweave encode: not built yet\n";
+constexpr const char* kEncodeUsage =
+    "Usage: depthweave encode DEPTH.(png|pgm) -o OUT.RLE [--title T] [--hfactor N] "
+    "[--vfactor N]\n"
+    "Makes a depth picture from a grey depth map: white is near (level 63), black far (0).\n"
+    "The map (PNG, or PGM P2/P5) is averaged onto 512/hfactor x 512/vfactor samples.\n"
+    "\n"
+    "Options:\n"
+    "  -o OUT        the depth picture to write\n"
+    "  --title T     its title (default: the depth map's name without its extension)\n"
+    "  --hfactor N   horizontal repeat factor: 1, 2, 4, 8, 16, 32 or 64 (default 1)\n"
+    "  --vfactor N   vertical repeat factor: 1..93 (default 1)\n"
+    "  --help        show this text\n";
+
+constexpr int kPictureRows = 512;
+
+int UsageError(std::ostream& err, const std::string& problem) {
+  err << "depthweave encode: " << problem << "\n" << kEncodeUsage;
   return 2;
+}
+
+// The depth map's name without folder and extension, made fit to be a title: control
+// characters, and the characters a PostScript caption cannot take as they stand, are replaced.
+std::string TitleFromPath(const std::string& path) {
+  std::string name = NamePart(path);
+  if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  if (name.size() > kMaxTitleLength) name.resize(kMaxTitleLength);
+  for (char& c : name) {
+    if (static_cast<uint8_t>(c) < 32) c = '_';
+    if (c == '(') c = '[';
+    if (c == ')') c = ']';
+    if (c == '\\') c = '/';
+  }
+  return name.empty() ? std::string("Depth map") : name;
+}
+
+}  // namespace
+
+int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
+  ParsedArguments parsed =
+      ParseArguments(args, {"-o", "--title", "--hfactor", "--vfactor"}, {"--help"});
+  if (!parsed.error.empty()) return UsageError(err, parsed.error);
+  if (parsed.flags.count("--help")) {
+    out << kEncodeUsage;
+    return 0;
+  }
+  if (parsed.positional.size() != 1) {
+    return UsageError(
+        err, parsed.positional.empty() ? "no depth map given" : "give exactly one depth map");
+  }
+  const std::string input = parsed.positional[0];
+  const std::string output = parsed.values["-o"];
+  if (output.empty()) return UsageError(err, "no output file given (-o OUT.RLE)");
+
+  DepthSource source;
+  if (parsed.values.count("--hfactor")) {
+    std::optional<int> h = ParseNumber(parsed.values["--hfactor"], 1, 64);
+    if (!h || 512 % *h != 0) {
+      return UsageError(err, "--hfactor must be 1, 2, 4, 8, 16, 32 or 64");
+    }
+    source.horizontalFactor = *h;
+  }
+  if (parsed.values.count("--vfactor")) {
+    std::optional<int> v = ParseNumber(parsed.values["--vfactor"], 1, 93);
+    if (!v) return UsageError(err, "--vfactor must be a whole number from 1 to 93");
+    source.verticalFactor = *v;
+  }
+  if (parsed.values.count("--title")) {
+    source.title = parsed.values["--title"];
+    try {
+      CheckTitle(source.title);
+    } catch (const std::invalid_argument& e) {
+      return UsageError(err, std::string("bad --title: ") + e.what());
+    }
+    if (source.title.find_first_of("()\\") != std::string::npos) {
+      err << "depthweave encode: note: a PostScript caption takes \"(\", \")\" and \"\\\" in "
+             "the title as they stand\n";
+    }
+  } else {
+    source.title = TitleFromPath(input);
+  }
+
+  // A vertical factor that does not divide 512 cannot give exactly 512 rows; the picture
+  // stops short rather than running past the 512 rows a print declares.
+  const int rows = kPictureRows / source.verticalFactor;
+  if (rows * source.verticalFactor != kPictureRows) {
+    err << "depthweave encode: note: the vertical factor " << source.verticalFactor
+        << " does not divide 512; the picture has " << rows * source.verticalFactor << " rows\n";
+  }
+  try {
+    source.rows = ReadDepthMap(input, static_cast<uint32_t>(kPictureRows / source.horizontalFactor),
+                               static_cast<uint32_t>(rows));
+    const std::string bytes = WriteDepthPicture(source);
+    DosState dos;
+    TextFileWriter writer;
+    CreateTextFile(writer, dos, output);
+    WriteText(writer, bytes);
+    CloseTextFile(writer);
+  } catch (const DepthMapError& e) {
+    err << "depthweave encode: " << e.what() << "\n";
+    return 1;
+  } catch (const RuntimeError& e) {
+    err << "depthweave encode: " << e.what() << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "depthweave encode: " << input << ": not enough memory to read the depth map\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace dw

@@ -3,10 +3,10 @@
 
 #include <array>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "textui/number_text.h"
 #include "textui/text_screen.h"
 
 namespace dw {
@@ -86,9 +86,20 @@ inline int Nibble(const uint8_t* fourDots) {
   return static_cast<int>((x * 0x08040201u) >> 24);
 }
 
+// The percentage done, rounded half up, after the notice on row 12. Rewritten only when the
+// cells do not already show it.
 void ShowProgress(Machine& machine, int16_t rowsWritten) {
-  std::string text = RealText(rowsWritten * 100.0 / kPrintRows, 0) + "% ";
-  WriteColoured(machine.video, 62, 12, 2, 0, text);
+  char text[8];
+  const int percent = (rowsWritten * 200 + kPrintRows) / (2 * kPrintRows);
+  const int length = std::snprintf(text, sizeof text, "%d%% ", percent);
+  const uint8_t attribute = MakeAttribute(2, 0);
+  const uint8_t* cell = &machine.video.cells[11 * 160 + 61 * 2];
+  for (int i = 0; i < length; ++i) {
+    if (cell[2 * i] != static_cast<uint8_t>(text[i]) || cell[2 * i + 1] != attribute) {
+      WriteColoured(machine.video, 62, 12, 2, 0, std::string_view(text, length));
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -141,8 +152,15 @@ void WritePrintRow(Machine& machine, PostScriptState& ps, StereoState& stereo,
   BuildPrintRow(stereo, settings, lastKey);
   const DotRow& dots = stereo.rows.dots;
   TextFileWriter& file = ps.file;
-  for (int i = 0; i < 1280; i += 4) WriteChar(file, kUpperHex[Nibble(&dots[i])]);
-  WriteLineEnd(file);
+  if (char* out = TextSpace(file, 322)) {
+    for (int i = 0; i < 320; ++i) out[i] = kUpperHex[Nibble(&dots[4 * i])];
+    out[320] = '\r';
+    out[321] = '\n';
+    TextWritten(file, 322);
+  } else {
+    for (int i = 0; i < 1280; i += 4) WriteChar(file, kUpperHex[Nibble(&dots[i])]);
+    WriteLineEnd(file);
+  }
   ++ps.PrintRowsWritten;
   ShowProgress(machine, ps.PrintRowsWritten);
 }

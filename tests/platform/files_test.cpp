@@ -1,0 +1,87 @@
+// File services: block and byte reads agree, and a replaced file changes only when complete.
+#include "platform/dos/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/dos/runtime_error.h"
+#include "support/test_files.h"
+
+namespace dw {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+TEST(InputFile, ByteAndBlockReadsInterleave) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(i * 7);
+  WriteFile(dir / "f", bytes);
+  DosState dos;
+  InputFile file = OpenInputFile(dos, dir / "f");
+  EXPECT_EQ(file.size, 3000u);
+  std::string got;
+  uint8_t b;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(ReadByte(file, b));
+    got += static_cast<char>(b);
+  }
+  uint8_t block[1000];
+  size_t n = ReadBlock(file, block, sizeof block);
+  EXPECT_EQ(n, 1000u);
+  got.append(reinterpret_cast<char*>(block), n);
+  while (ReadByte(file, b)) got += static_cast<char>(b);
+  EXPECT_EQ(got, bytes);
+  EXPECT_TRUE(AtEndOfFile(file));
+  EXPECT_EQ(ReadBlock(file, block, sizeof block), 0u);
+}
+
+TEST(InputFile, OpeningFailuresCarryDosErrorNumbers) {
+  TempDir dir;
+  DosState dos;
+  struct Case {
+    std::string path;
+    int code;
+  };
+  WriteFile(dir / "plain", "x");
+  for (const Case& c :
+       {Case{dir / "absent", 2}, Case{dir.path().string(), 5}, Case{dir / "plain/inside", 3}}) {
+    try {
+      OpenInputFile(dos, c.path);
+      ADD_FAILURE() << c.path;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.path;
+      EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos);
+    }
+  }
+}
+
+TEST(TextFileWriter, TargetChangesOnlyWhenTheFileIsComplete) {
+  TempDir dir;
+  DosState dos;
+  const std::string target = dir / "doc.txt";
+  WriteFile(target, "old");
+  {
+    TextFileWriter writer;
+    CreateTextFile(writer, dos, target);
+    WriteText(writer, std::string(60000, 'x'));  // more than two buffers
+    EXPECT_EQ(ReadFile(target), "old");
+    // Abandoned by going out of scope: the old file stays, nothing else is left.
+  }
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+  TextFileWriter writer;
+  CreateTextFile(writer, dos, target);
+  WriteText(writer, std::string(60000, 'y'));
+  WriteLineEnd(writer);
+  CloseTextFile(writer);
+  EXPECT_EQ(ReadFile(target), std::string(60000, 'y') + "\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+}  // namespace
+}  // namespace dw
