@@ -45,6 +45,13 @@ ParsedArguments ParseArguments(const Arguments& args, const std::set<std::string
   return parsed;
 }
 
+std::string OptionValue(const ParsedArguments& parsed, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (auto it = parsed.values.find(name); it != parsed.values.end()) return it->second;
+  }
+  return "";
+}
+
 std::optional<int> ParseNumber(const std::string& text, int low, int high) {
   int value = 0;
   const char* end = text.data() + text.size();

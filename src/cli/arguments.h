@@ -2,6 +2,7 @@
 // with a value (-o OUT, --density N) and plain flags (--invert). Unknown options are errors.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,6 +23,9 @@ struct ParsedArguments {
 // valueOptions take the next argument as their value ("-o" "x"); "--name=value" works too.
 ParsedArguments ParseArguments(const Arguments& args, const std::set<std::string>& valueOptions,
                                const std::set<std::string>& flagOptions);
+
+// The value of the first of the given options that was set, or "".
+std::string OptionValue(const ParsedArguments& parsed, std::initializer_list<const char*> names);
 
 // A whole number within [low, high], or nothing.
 std::optional<int> ParseNumber(const std::string& text, int low, int high);

@@ -13,10 +13,16 @@ std::unique_ptr<Batch> StartBatch() {
   return batch;
 }
 
-void ChoosePicture(AppState& app, const std::string& hostPath) {
+std::unique_ptr<Batch> StartPictureBatch(const std::string& hostPath, ViewMode choice,
+                                         const AppSettings& settings) {
+  auto batch = StartBatch();
+  AppState& app = batch->app;
+  app.settings = settings;
+  app.CurrentChoice = choice;
   app.CurrentDir = FolderPart(hostPath);
   app.PictureFile = NamePart(hostPath);
   app.FileSelected = true;
+  return batch;
 }
 
 }  // namespace dw

@@ -18,7 +18,9 @@ struct Batch {
 };
 
 std::unique_ptr<Batch> StartBatch();
-// Makes the host file the chosen picture, as the file choice would.
-void ChoosePicture(AppState& app, const std::string& hostPath);
+// A batch whose application state has the host file as its chosen picture, as the file choice
+// would leave it, with the given menu choice and settings.
+std::unique_ptr<Batch> StartPictureBatch(const std::string& hostPath, ViewMode choice,
+                                         const AppSettings& settings);
 
 }  // namespace dw

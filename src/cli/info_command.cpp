@@ -31,9 +31,8 @@ int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
   }
   const std::string& path = parsed.positional[0];
   try {
-    auto batch = StartBatch();
+    auto batch = StartPictureBatch(path, kViewCountRows, AppSettings{});
     AppState& app = batch->app;
-    ChoosePicture(app, path);
     PictureVerdict verdict = ValidatePictureFile(batch->machine, path, app.picture->stereo.graphics,
                                                  app.MessageText, app.picture->decoder.buffer);
     out << "File:         " << path << "\n";

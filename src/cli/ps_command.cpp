@@ -39,15 +39,10 @@ int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
   }
   const std::string& path = parsed.positional[0];
   try {
-    auto batch = StartBatch();
+    auto batch = StartPictureBatch(path, kViewPostScript, options.settings);
     AppState& app = batch->app;
-    app.settings = options.settings;
-    app.CurrentChoice = kViewPostScript;
-    ChoosePicture(app, path);
     PictureRequest request = CurrentPictureRequest(app);
-    request.postScript.path = parsed.values.count("-o")         ? parsed.values["-o"]
-                              : parsed.values.count("--output") ? parsed.values["--output"]
-                                                                : std::string();
+    request.postScript.path = OptionValue(parsed, {"-o", "--output"});
     const bool toStandardOutput = request.postScript.path == "-";
     if (toStandardOutput) request.postScript.path = "/dev/stdout";
     const std::string target = request.postScript.path.empty()

@@ -64,9 +64,7 @@ int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
   PictureOptions options;
   std::string problem = parsed.error;
   if (problem.empty() && parsed.positional.size() != 1) problem = "expected one FILE";
-  std::string output = parsed.values.count("-o")         ? parsed.values["-o"]
-                       : parsed.values.count("--output") ? parsed.values["--output"]
-                                                         : std::string();
+  const std::string output = OptionValue(parsed, {"-o", "--output"});
   if (problem.empty() && output.empty()) problem = "-o OUT.png is required";
   std::string view = parsed.values.count("--view") ? parsed.values["--view"] : "white-black";
   ViewMode mode = view == "white-black"  ? kViewWhiteBlack
@@ -82,11 +80,8 @@ int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
   }
   const std::string& path = parsed.positional[0];
   try {
-    auto batch = StartBatch();
+    auto batch = StartPictureBatch(path, mode, options.settings);
     AppState& app = batch->app;
-    app.settings = options.settings;
-    app.CurrentChoice = mode;
-    ChoosePicture(app, path);
     if (!PictureIsDrawable(*batch, path, err, "render")) return 1;
     if (mode == kViewPostScript) {
       std::string document;
