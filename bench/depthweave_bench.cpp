@@ -81,9 +81,8 @@ void BM_Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 
-void BM_PostScriptExport512Rows(benchmark::State& state) {
-  long size;
-  const std::string& path = Picture("export.rle", 512, 8, &size);
+// A whole export: decoding, two print rows an output row, the document written to disk.
+void ExportBenchmark(benchmark::State& state, const std::string& path) {
   Bench b;
   PictureRequest request;
   request.mode = kViewPostScript;
@@ -96,13 +95,23 @@ void BM_PostScriptExport512Rows(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() *
                           static_cast<long>(std::filesystem::file_size(request.postScript.path)));
 }
-BENCHMARK(BM_PostScriptExport512Rows)->Unit(benchmark::kMillisecond);
+
+// A sample picture as users make them: a sphere, two samples a run on average many times over.
+void BM_PostScriptExport512Rows_Sphere(benchmark::State& state) {
+  ExportBenchmark(state, std::string(DEPTHWEAVE_SAMPLES) + "/sphere.rle");
+}
+BENCHMARK(BM_PostScriptExport512Rows_Sphere)->Unit(benchmark::kMillisecond);
+
+// A busy picture: 64 runs in every row, 32,768 pairs to decode.
+void BM_PostScriptExport512Rows_Busy(benchmark::State& state) {
+  long size;
+  ExportBenchmark(state, Picture("export.rle", 512, 8, &size));
+}
+BENCHMARK(BM_PostScriptExport512Rows_Busy)->Unit(benchmark::kMillisecond);
 
 // What no export can do without: 1024 seed strips of 257 draws, and writing a document of the
 // same size through the same buffered writer.
 void BM_PostScriptExportFloor(benchmark::State& state) {
-  long size;
-  Picture("export.rle", 512, 8, &size);
   const std::string target = BenchFolder() + "/floor.ps";
   const size_t documentBytes = 333591 + 13 + std::string(kCredits).size();
   const std::string line(320, 'A');

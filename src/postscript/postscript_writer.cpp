@@ -88,6 +88,21 @@ inline int Nibble(const uint8_t* fourDots) {
 
 // The percentage done, rounded half up, after the notice on row 12. Rewritten only when the
 // cells do not already show it.
+// Eight dots as one byte, the first in the most significant bit, gathered the same way.
+inline int EightDots(const uint8_t* dots) {
+  uint64_t x;
+  std::memcpy(&x, dots, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return static_cast<int>((x * 0x8040201008040201ull) >> 56);
+}
+
+// The two upper-case hexadecimal digits of every byte.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (int v = 0; v < 256; ++v) pairs[v] = {kUpperHex[v >> 4], kUpperHex[v & 15]};
+  return pairs;
+}();
+
 void ShowProgress(Machine& machine, int16_t rowsWritten) {
   char text[8];
   const int percent = (rowsWritten * 200 + kPrintRows) / (2 * kPrintRows);
@@ -153,7 +168,8 @@ void WritePrintRow(Machine& machine, PostScriptState& ps, StereoState& stereo,
   const DotRow& dots = stereo.rows.dots;
   TextFileWriter& file = ps.file;
   if (char* out = TextSpace(file, 322)) {
-    for (int i = 0; i < 320; ++i) out[i] = kUpperHex[Nibble(&dots[4 * i])];
+    for (int i = 0; i < 160; ++i)
+      std::memcpy(out + 2 * i, kHexPairs[EightDots(&dots[8 * i])].data(), 2);
     out[320] = '\r';
     out[321] = '\n';
     TextWritten(file, 322);

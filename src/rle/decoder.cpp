@@ -12,7 +12,9 @@
 namespace dw {
 namespace {
 
-void EmitRow(Machine& machine, PictureWork& work, const PictureRequest& request, uint8_t lastKey) {
+// Kept out of line: it runs once a row, and inlined it would weigh on every run.
+[[gnu::noinline]] void EmitRow(Machine& machine, PictureWork& work, const PictureRequest& request,
+                               uint8_t lastKey) {
   ++work.decoder.rowsDecoded;
   StereoState& stereo = work.stereo;
   switch (request.mode) {
@@ -36,27 +38,24 @@ void EmitRow(Machine& machine, PictureWork& work, const PictureRequest& request,
   ++stereo.rows.RowsDone;
 }
 
+// Runs are mostly short: eight samples a store rather than a library call each.
+inline void FillSamples(uint8_t* out, uint8_t sample, size_t count) {
+  const uint64_t pattern = sample * 0x0101010101010101ull;
+  for (; count >= 8; count -= 8, out += 8) std::memcpy(out, &pattern, 8);
+  for (; count > 0; --count) *out++ = sample;
+}
+
 size_t BytesLeft(const DecoderState& decoder, const InputFile& file) {
   return (decoder.buffer.count - decoder.buffer.position) + BytesUnread(file);
 }
 
 }  // namespace
 
-bool NextCode(DecoderState& decoder, InputFile& file, uint8_t& code) {
-  FileBuffer& buffer = decoder.buffer;
-  for (;;) {
-    if (buffer.position >= buffer.count) {
-      if (AtEndOfFile(file)) return false;
-      buffer.count = ReadBlock(file, buffer.bytes.data(), buffer.bytes.size());
-      buffer.position = 0;
-      if (buffer.count == 0) return false;
-    }
-    uint8_t b = buffer.bytes[buffer.position++];
-    if (b > 32) {
-      code = static_cast<uint8_t>(b - 33);
-      return true;
-    }
-  }
+bool RefillFileBuffer(FileBuffer& buffer, InputFile& file) {
+  if (AtEndOfFile(file)) return false;
+  buffer.count = ReadBlock(file, buffer.bytes.data(), buffer.bytes.size());
+  buffer.position = 0;
+  return buffer.count > 0;
 }
 
 void ExpandRun(Machine& machine, PictureWork& work, const PictureRequest& request,
@@ -75,7 +74,7 @@ void ExpandRun(Machine& machine, PictureWork& work, const PictureRequest& reques
   size_t left = static_cast<size_t>(count + 1) * header.HorizontalFactor;
   while (left > 0) {
     size_t take = std::min<size_t>(left, kRowSamples - decoder.RowFill);
-    std::memset(row.data() + decoder.RowFill, sample, take);
+    FillSamples(row.data() + decoder.RowFill, sample, take);
     decoder.RowFill = static_cast<uint16_t>(decoder.RowFill + take);
     left -= take;
     if (decoder.RowFill == kRowSamples) {

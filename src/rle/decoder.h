@@ -68,8 +68,21 @@ struct DecodeResult {
 DecodeResult DecodePicture(Machine& machine, PictureWork& work, const PictureRequest& request,
                            InputState& input, uint8_t& lastKey);
 
+// Reads the next block into the buffer; false when the file is used up.
+bool RefillFileBuffer(FileBuffer& buffer, InputFile& file);
+
 // The next code value, refilling the buffer from the file; false when the file is used up.
-bool NextCode(DecoderState& decoder, InputFile& file, uint8_t& code);
+inline bool NextCode(DecoderState& decoder, InputFile& file, uint8_t& code) {
+  FileBuffer& buffer = decoder.buffer;
+  for (;;) {
+    if (buffer.position >= buffer.count && !RefillFileBuffer(buffer, file)) return false;
+    const uint8_t b = buffer.bytes[buffer.position++];
+    if (b > 32) {
+      code = static_cast<uint8_t>(b - 33);
+      return true;
+    }
+  }
+}
 
 // Puts a run into the depth row and emits every row that becomes full.
 void ExpandRun(Machine& machine, PictureWork& work, const PictureRequest& request,
