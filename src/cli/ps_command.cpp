@@ -1,5 +1,6 @@
 // depthweave ps: the PostScript print document of a depth picture, made by the same code and
 // with the same dots as the menu's export.
+#include <filesystem>
 #include <ostream>
 
 #include "app/screen_view.h"
@@ -48,9 +49,11 @@ int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
     const std::string target = request.postScript.path.empty()
                                    ? PostScriptName(app.CurrentDir, BaseName(app.PictureFile))
                                    : request.postScript.path;
-    std::string folder = FolderPart(target);
-    if (!toStandardOutput &&
-        FreeSpace(batch->machine.dos, folder.empty() ? "." : folder) < kExportSpaceNeeded) {
+    // The program's own check before an export; a folder that is not there is left to the
+    // write, which names the real problem.
+    const std::string folder = FolderPart(target).empty() ? "." : FolderPart(target);
+    if (!toStandardOutput && std::filesystem::is_directory(folder) &&
+        FreeSpace(batch->machine.dos, folder) < kExportSpaceNeeded) {
       err << "depthweave ps: " << target << ": not enough space on destination drive\n";
       return 1;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -171,10 +172,30 @@ TEST_F(Commands, PsToStandardOutputAndThroughALink) {
 }
 
 TEST_F(Commands, PsIntoAFolderThatCannotTakeItFailsCleanly) {
-  for (std::string target : {dir / "missing/x.ps", picture + "/x.ps"}) {
-    Outcome o = RunCli({"ps", picture, "-o", target});
+  struct Case {
+    std::string target;
+    const char* problem;
+  };
+  for (const Case& c :
+       {Case{dir / "missing/x.ps", "No such file or directory"},
+        Case{picture + "/x.ps", "Not a directory"}, Case{dir.path().string(), "Is a directory"}}) {
+    Outcome o = RunCli({"ps", picture, "-o", c.target});
     EXPECT_EQ(o.code, 1);
-    EXPECT_NE(o.err.find(target), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(c.target + ": " + c.problem), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(FilesIn(), 1u);
+}
+
+TEST_F(Commands, AFolderOrAnUnreadableFileIsNotAPicture) {
+  Outcome o = RunCli({"info", dir.path().string()});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find(dir.path().string() + ": Is a directory"), std::string::npos) << o.err;
+  if (geteuid() != 0) {  // permissions do not stop the superuser
+    fs::permissions(picture, fs::perms::none);
+    o = RunCli({"ps", picture});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_NE(o.err.find(picture + ": Permission denied"), std::string::npos) << o.err;
+    EXPECT_EQ(FilesIn(), 1u);
   }
 }
 
