@@ -9,6 +9,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/depth_map.h"
+#include "cli/picture_options.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
 #include "rle/picture_writer.h"
@@ -54,10 +55,10 @@ std::string TitleFromPath(const std::string& path) {
 }  // namespace
 
 int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
-  ParsedArguments parsed =
-      ParseArguments(args, {"-o", "--title", "--hfactor", "--vfactor"}, {"--help"});
+  ParsedArguments parsed = ParseArguments(
+      args, {"-o", "--output", "--title", "--hfactor", "--vfactor"}, {"--help", "-h"});
   if (!parsed.error.empty()) return UsageError(err, parsed.error);
-  if (parsed.flags.count("--help")) {
+  if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
     out << kEncodeUsage;
     return 0;
   }
@@ -66,7 +67,7 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
         err, parsed.positional.empty() ? "no depth map given" : "give exactly one depth map");
   }
   const std::string input = parsed.positional[0];
-  const std::string output = parsed.values["-o"];
+  const std::string output = OptionValue(parsed, {"-o", "--output"});
   if (output.empty()) return UsageError(err, "no output file given (-o OUT.RLE)");
 
   DepthSource source;
@@ -88,10 +89,6 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
       CheckTitle(source.title);
     } catch (const std::invalid_argument& e) {
       return UsageError(err, std::string("bad --title: ") + e.what());
-    }
-    if (source.title.find_first_of("()\\") != std::string::npos) {
-      err << "depthweave encode: note: a PostScript caption takes \"(\", \")\" and \"\\\" in "
-             "the title as they stand\n";
     }
   } else {
     source.title = TitleFromPath(input);
@@ -117,12 +114,13 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
     err << "depthweave encode: " << e.what() << "\n";
     return 1;
   } catch (const RuntimeError& e) {
-    err << "depthweave encode: " << e.what() << "\n";
+    ReportRuntimeError(err, "encode", e);
     return 1;
   } catch (const std::bad_alloc&) {
     err << "depthweave encode: " << input << ": not enough memory to read the depth map\n";
     return 1;
   }
+  out << output << "\n";
   return 0;
 }
 
