@@ -12,8 +12,10 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   // Whether the host can show the 640 x 480 graphics screen (the adapter then answers as a VGA).
   virtual bool ShowsPixels() const = 0;
-  // Takes waiting host events without blocking and presents the screen if it is due.
-  virtual void Poll(Machine& machine) = 0;
+  // Takes waiting host events without blocking and presents the screen if it is due. The
+  // program asks either whether a key is waiting or where the mouse is.
+  enum class PollKind { Keyboard, Mouse };
+  virtual void Poll(Machine& machine, PollKind kind) = 0;
   // Blocks until new input may have arrived (a key, a mouse change) or a timeout passed,
   // presenting the screen first. Never spins.
   virtual void WaitForInput(Machine& machine) = 0;

@@ -10,7 +10,7 @@ void AttachFrontEnd(Machine& machine, FrontEnd& frontEnd) {
 }
 
 bool KeyWaiting(Machine& machine) {
-  if (machine.keyboard.bytes.empty() && machine.frontEnd) machine.frontEnd->Poll(machine);
+  if (machine.frontEnd) machine.frontEnd->Poll(machine, FrontEnd::PollKind::Keyboard);
   return !machine.keyboard.bytes.empty();
 }
 
@@ -22,7 +22,7 @@ uint8_t ReadKeyByte(Machine& machine) {
 }
 
 void ReadMouse(Machine& machine, uint16_t& buttons, int& x, int& y) {
-  if (machine.frontEnd) machine.frontEnd->Poll(machine);
+  if (machine.frontEnd) machine.frontEnd->Poll(machine, FrontEnd::PollKind::Mouse);
   buttons = machine.mouse.buttons;
   x = machine.mouse.x;
   y = machine.mouse.y;

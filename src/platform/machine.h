@@ -10,6 +10,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/video/graphics_library.h"
+#include "platform/video/screen_kit.h"
 #include "platform/video/video_memory.h"
 
 namespace dw {
@@ -17,6 +18,7 @@ namespace dw {
 struct Machine {
   VideoMemory video;
   GraphicsLibrary graphics;
+  ScreenKit screenKit;
   KeyboardBuffer keyboard;
   MouseDriver mouse;
   DosState dos;

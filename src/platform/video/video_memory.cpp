@@ -9,7 +9,7 @@ const std::array<uint32_t, 16> kPaletteRgb = {
 
 void SetVideoMode(VideoMemory& video, VideoMode mode) {
   video.mode = mode;
-  if (mode == VideoMode::Text) {
+  if (mode != VideoMode::Graphics) {
     for (std::size_t i = 0; i < video.cells.size(); i += 2) {
       video.cells[i] = ' ';
       video.cells[i + 1] = 0x07;

@@ -14,7 +14,7 @@ inline constexpr int kTextRows = 25;
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 
-enum class VideoMode : uint8_t { Text = 3, Graphics = 0x12 };
+enum class VideoMode : uint8_t { Text = 3, MonochromeText = 7, Graphics = 0x12 };
 
 struct VideoMemory {
   // Cell (col, row), 1-based, is at offset (row - 1) * 160 + (col - 1) * 2: character, attribute.
