@@ -7,7 +7,7 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/picture_options.h"
-#include "cli/png_write.h"
+#include "platform/video/png_write.h"
 #include "platform/dos/runtime_error.h"
 
 namespace dw {

@@ -1,6 +1,6 @@
 // PNG files of the screen and of the print dots. The image goes to a temporary file beside the
 // target, which is renamed over it only once libpng has finished without complaint.
-#include "cli/png_write.h"
+#include "platform/video/png_write.h"
 
 #include <fcntl.h>
 #include <png.h>

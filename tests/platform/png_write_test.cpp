@@ -1,6 +1,6 @@
 // PNG output: files read back with libpng show the layout, palette and pixels written, and a
 // failed write leaves neither a file nor a temporary behind.
-#include "cli/png_write.h"
+#include "platform/video/png_write.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

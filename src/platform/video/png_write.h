@@ -1,4 +1,4 @@
-// PNG output of the batch commands: the graphics screen as a 16-colour palette image, and the
+// PNG images of the screen: the graphics screen as a 16-colour palette image, and the
 // print dots as a one-bit image. Each file appears complete or not at all.
 #pragma once
 
