@@ -70,7 +70,8 @@ int ChangeDirectory(DosState& dos, const std::string& path);
 // directory when it does not start with a backslash), confined to the drive's folder. Aliases
 // resolve to their host names, case does not matter. A last component that names no entry
 // yet keeps a host name of its own (see HostNameForNewFile). Empty when the drive does not
-// answer. With hostPaths, the path itself.
+// answer, a folder on the way is missing, or a link would lead out of the drive's folder. With
+// hostPaths, the path itself.
 std::string HostPath(const DosState& dos, const std::string& path);
 // The host name a new file of this DOS name gets in a host folder: the host stem of an entry
 // with the same DOS stem when there is one (SPHERE.ps beside sphere.rle gives sphere.ps),

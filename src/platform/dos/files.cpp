@@ -65,6 +65,7 @@ InputFile OpenInputFile(const DosState& dos, const std::string& path) {
   InputFile file;
   file.name = path;
   std::string host = HostPath(dos, path);
+  if (host.empty()) throw RuntimeError(kErrorPathNotFound, path + ": path not found");
   file.fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (file.fd < 0) Fail(errno, false, path);
   struct stat st;
@@ -188,7 +189,11 @@ TextFileWriter::~TextFileWriter() {
 void CreateTextFile(TextFileWriter& writer, const DosState& dos, const std::string& path) {
   DiscardTextFile(writer);
   writer.name = path;
-  writer.file = BeginReplacement(HostPath(dos, path), path);
+  // No host path: the drive does not answer, a folder is missing or the name leads out of the
+  // drive. Nothing may be written then, not even a temporary file.
+  std::string host = HostPath(dos, path);
+  if (host.empty()) throw RuntimeError(kErrorPathNotFound, path + ": path not found");
+  writer.file = BeginReplacement(host, path);
   writer.buffer.assign(kTextBufferSize, 0);
   writer.used = 0;
   writer.error = 0;

@@ -98,10 +98,11 @@ void WriteText(TextFileWriter& writer, std::string_view text);
 // Room for count characters in the buffer as it stands, or nullptr when they would not fit
 // before the next flush; TextWritten then counts what was put there.
 inline char* TextSpace(TextFileWriter& writer, size_t count) {
-  return writer.buffer.size() - writer.used >= count ? writer.buffer.data() + writer.used
-                                                     : nullptr;
+  return writer.buffer.size() - writer.used >= count ? writer.buffer.data() + writer.used : nullptr;
 }
-inline void TextWritten(TextFileWriter& writer, size_t count) { writer.used += count; }
+inline void TextWritten(TextFileWriter& writer, size_t count) {
+  writer.used += count;
+}
 inline void WriteLineEnd(TextFileWriter& writer) {
   WriteChar(writer, '\r');
   WriteChar(writer, '\n');
