@@ -8,7 +8,10 @@
 
 #include "rle/decoder.h"
 #include "stereo/picture_types.h"
+#include "textui/browser.h"
 #include "textui/input.h"
+#include "textui/popup_menu.h"
+#include "textui/text_screen.h"
 
 namespace dw {
 
@@ -24,7 +27,10 @@ struct AppState {
   std::string PictureFile;  // name only
   std::string MessageText;
   uint8_t LastKey = 0;
+  MenuDefinition MainMenu;
   InputState input;
+  TextScreenState screen;
+  BrowserSettings browser;
   DecodeOutcome LastOutcome = DecodeOutcome::Complete;
   // Row buffers, history, read buffer and document writer: large, so kept off the stack.
   std::unique_ptr<PictureWork> picture = std::make_unique<PictureWork>();

@@ -15,6 +15,9 @@ constexpr const char* kUsage =
     "  ps FILE              the PostScript print document of a depth picture\n"
     "  render FILE -o PNG   a screen view or the print as a PNG image\n"
     "  encode DEPTH -o RLE  a depth picture from a grey depth map (PNG or PGM)\n"
+    "  replay SCRIPT --snapshots DIR\n"
+    "                       the interactive program without a display, fed from a key\n"
+    "                       script, writing every screen it waits on\n"
     "\n"
     "Run 'depthweave COMMAND --help' for a command's options.\n"
     "  --version            print the version\n";
@@ -37,6 +40,7 @@ int RunCommandLine(const Arguments& args, std::ostream& out, std::ostream& err) 
   if (command == "ps") return RunPs(rest, out, err);
   if (command == "render") return RunRender(rest, out, err);
   if (command == "encode") return RunEncode(rest, out, err);
+  if (command == "replay") return RunReplay(rest, out, err);
   err << "depthweave: unknown command '" << command << "'\n" << kUsage;
   return 2;
 }

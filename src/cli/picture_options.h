@@ -5,14 +5,12 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/picture_actions.h"
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "platform/dos/runtime_error.h"
 
 namespace dw {
-
-// The free space the interactive export asks for before it writes a document.
-inline constexpr int32_t kExportSpaceNeeded = 334000;
 
 struct PictureOptions {
   AppSettings settings;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/screen_view.h"
+#include "app/picture_actions.h"
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "cli/commands.h"

@@ -2,13 +2,13 @@
 // the print as a one-bit image with the same dots as the PostScript document.
 #include <ostream>
 
-#include "app/screen_view.h"
+#include "app/picture_actions.h"
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/picture_options.h"
-#include "platform/video/png_write.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/video/png_write.h"
 
 namespace dw {
 namespace {

@@ -1,6 +1,6 @@
 // The screen views: graphics entry, validation and decoding with status-bar messages, the
 // closing prompt, and the way back to text mode.
-#include "app/screen_view.h"
+#include "app/picture_actions.h"
 
 #include "app/prompts.h"
 #include "stereo/graphics_screen.h"
