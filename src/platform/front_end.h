@@ -12,6 +12,8 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   // Whether the host can show the 640 x 480 graphics screen (the adapter then answers as a VGA).
   virtual bool ShowsPixels() const = 0;
+  // Whether the host gives the machine a mouse (its driver then answers the reset).
+  virtual bool HasMouse() const = 0;
   // Takes waiting host events without blocking and presents the screen if it is due. The
   // program asks either whether a key is waiting or where the mouse is.
   enum class PollKind { Keyboard, Mouse };

@@ -7,6 +7,7 @@ namespace dw {
 void AttachFrontEnd(Machine& machine, FrontEnd& frontEnd) {
   machine.frontEnd = &frontEnd;
   machine.graphics.adapter = frontEnd.ShowsPixels() ? Adapter::Vga : Adapter::None;
+  machine.mouse.installed = frontEnd.HasMouse();
 }
 
 bool KeyWaiting(Machine& machine) {

@@ -38,6 +38,7 @@ struct RecordedTone {
 class HeadlessFrontEnd : public FrontEnd {
  public:
   bool showsPixels = true;
+  bool hasMouse = true;  // scripts may move and click it
   uint64_t clockMs = 0;
   std::deque<ScriptEvent> script;
   std::vector<RecordedTone> tones;
@@ -45,6 +46,7 @@ class HeadlessFrontEnd : public FrontEnd {
   std::function<void(const VideoMemory&)> onBlocked;
 
   bool ShowsPixels() const override { return showsPixels; }
+  bool HasMouse() const override { return hasMouse; }
   void Poll(Machine& machine, PollKind kind) override;
   void WaitForInput(Machine& machine) override;
   void Pause(Machine& machine, int milliseconds) override;
