@@ -8,14 +8,6 @@
 namespace dw {
 namespace {
 
-constexpr uint8_t kKeyBlank = 32;
-constexpr uint8_t kKeyUp = 200;
-constexpr uint8_t kKeyPgUp = 201;
-constexpr uint8_t kKeyLeft = 203;
-constexpr uint8_t kKeyRight = 205;
-constexpr uint8_t kKeyDown = 208;
-constexpr uint8_t kKeyPgDn = 209;
-
 constexpr int kCellWidth = 13;  // entry cells start this far apart
 constexpr int kSingleFrame = 1;
 constexpr char kHorizontalLine = '\xC4';
@@ -89,13 +81,13 @@ std::string KeyLoop(BrowserCall& call, InputState& input) {
       result = kBrowserEscape;
     } else if (const int moved = MovedCursor(key, page.Cursor, page.Count, s.Columns, s.Rows)) {
       if (!IsMouseMove(key) || moved != page.Cursor) MoveCursorTo(call, moved);
-    } else if (key == kKeyPgUp) {
+    } else if (key == KeyPgUp) {
       if (page.PageNumber > 1) ShowPage(call, page.PageNumber - 1);
-    } else if (key == kKeyPgDn) {
+    } else if (key == KeyPgDn) {
       if (page.More) ShowPage(call, page.PageNumber + 1);
     } else if (key == KeyEnter || key == KeyMouseLeftButton) {
       result = Pick(call);
-      if (result.empty()) key = kKeyBlank;  // a directory was entered: browsing goes on
+      if (result.empty()) key = KeySpace;  // a directory was entered: browsing goes on
     } else if (escape && s.EscapeAllowed) {
       result = kBrowserEscape;
     }
@@ -221,22 +213,22 @@ void DrawSelectedEntry(const BrowserCall& call, int i) {
 
 int MovedCursor(uint8_t key, int cursor, int count, int columns, int rows) {
   switch (key) {
-    case kKeyUp: {
+    case KeyUp: {
       if (cursor > columns) return cursor - columns;
       // To the lowest entry of the column to the left; from entry 1, of the last column.
       int t = cursor == 1 ? columns * rows : (cursor - 1) + columns * (rows - 1);
       while (t > count) t -= columns;
       return t == 0 ? count : t;  // a page of one short row
     }
-    case kKeyDown: {
+    case KeyDown: {
       if (cursor + columns <= count) return cursor + columns;
       // To the first entry of the next column; from the last column, to entry 1.
       const int t = cursor % columns == 0 ? 1 : (cursor - 1) % columns + 2;
       return t > count ? 1 : t;
     }
-    case kKeyLeft:
+    case KeyLeft:
       return cursor == 1 ? count : cursor - 1;
-    case kKeyRight:
+    case KeyRight:
       return cursor == count ? 1 : cursor + 1;
     // The mouse moves stop at the page's edges instead of wrapping.
     case KeyMouseUp:

@@ -17,6 +17,18 @@ inline constexpr uint8_t KeyMouseRightButton = 132;
 inline constexpr uint8_t KeyMouseLeftButton = 133;
 inline constexpr uint8_t KeyEnter = 13;
 inline constexpr uint8_t KeyEscape = 27;
+inline constexpr uint8_t KeySpace = 32;
+// Extended keys: 128 + scan code.
+inline constexpr uint8_t KeyF1 = 187;
+inline constexpr uint8_t KeyF10 = 196;
+inline constexpr uint8_t KeyHome = 199;
+inline constexpr uint8_t KeyUp = 200;
+inline constexpr uint8_t KeyPgUp = 201;
+inline constexpr uint8_t KeyLeft = 203;
+inline constexpr uint8_t KeyRight = 205;
+inline constexpr uint8_t KeyEnd = 207;
+inline constexpr uint8_t KeyDown = 208;
+inline constexpr uint8_t KeyPgDn = 209;
 
 struct InputState {
   bool MousePresent = false;

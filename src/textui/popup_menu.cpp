@@ -17,16 +17,6 @@ constexpr char kMarker = '\x10';   // right-pointing triangle left of the highli
 constexpr char kBarChar = '\xDF';  // upper half block
 constexpr char kRuleChar = '\xC4';
 
-// Extended key codes the menu answers to (128 + scan code).
-constexpr uint8_t kKeyF1 = 187;
-constexpr uint8_t kKeyF10 = 196;
-constexpr uint8_t kKeyHome = 199;
-constexpr uint8_t kKeyUp = 200;
-constexpr uint8_t kKeyLeft = 203;
-constexpr uint8_t kKeyRight = 205;
-constexpr uint8_t kKeyEnd = 207;
-constexpr uint8_t kKeyDown = 208;
-
 bool HasShadow(int style) {
   return style >= 6 || style == kBoxStyleBar;
 }
@@ -258,7 +248,7 @@ KeyStep ApplyKey(const MenuDefinition& menu, int choice, uint8_t key) {
     case KeyMouseRightButton:
       if (menu.CancelAllowed) return {choice, KeyOutcome::Cancel};
       return {count, KeyOutcome::Continue};
-    case kKeyDown: {
+    case KeyDown: {
       int next = choice + columns;
       if (next > count) next = choice % columns + 1;  // top of the next column
       if (next > count) next = 1;
@@ -266,7 +256,7 @@ KeyStep ApplyKey(const MenuDefinition& menu, int choice, uint8_t key) {
     }
     case KeyMouseDown:
       return {choice + columns <= count ? choice + columns : choice, KeyOutcome::Continue};
-    case kKeyUp: {
+    case KeyUp: {
       int next = choice - columns;
       if (next < 1) {
         // Bottom of the previous column.
@@ -278,25 +268,25 @@ KeyStep ApplyKey(const MenuDefinition& menu, int choice, uint8_t key) {
     }
     case KeyMouseUp:
       return {choice - columns >= 1 ? choice - columns : choice, KeyOutcome::Continue};
-    case kKeyLeft:
+    case KeyLeft:
       return {choice > 1 ? choice - 1 : count, KeyOutcome::Continue};
     case KeyMouseLeft:
       return {choice >= 2 && choice % columns != 1 ? choice - 1 : choice, KeyOutcome::Continue};
-    case kKeyRight:
+    case KeyRight:
     case ' ':
       return {choice < count ? choice + 1 : 1, KeyOutcome::Continue};
     case KeyMouseRight:
       return {choice + 1 <= count && choice % columns != 0 ? choice + 1 : choice,
               KeyOutcome::Continue};
-    case kKeyHome:
+    case KeyHome:
       return {1, KeyOutcome::Continue};
-    case kKeyEnd:
+    case KeyEnd:
       return {count, KeyOutcome::Continue};
     default:
       break;
   }
-  if (key >= kKeyF1 && key <= kKeyF10 && menu.LabelKind == kLabelFunctionKeys) {
-    return choose(key - kKeyF1 + 1);
+  if (key >= KeyF1 && key <= KeyF10 && menu.LabelKind == kLabelFunctionKeys) {
+    return choose(key - KeyF1 + 1);
   }
   if (key >= '1' && key <= '9' &&
       (menu.LabelKind == kLabelNumbers || menu.LabelKind == kLabelFunctionKeys)) {
