@@ -3,10 +3,10 @@
 
 #include <array>
 #include <bit>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "textui/number_text.h"
 #include "textui/text_screen.h"
 
 namespace dw {
@@ -86,8 +86,6 @@ inline int Nibble(const uint8_t* fourDots) {
   return static_cast<int>((x * 0x08040201u) >> 24);
 }
 
-// The percentage done, rounded half up, after the notice on row 12. Rewritten only when the
-// cells do not already show it.
 // Eight dots as one byte, the first in the most significant bit, gathered the same way.
 inline int EightDots(const uint8_t* dots) {
   uint64_t x;
@@ -103,18 +101,14 @@ constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
   return pairs;
 }();
 
-void ShowProgress(Machine& machine, int16_t rowsWritten) {
-  char text[8];
-  const int percent = (rowsWritten * 200 + kPrintRows) / (2 * kPrintRows);
-  const int length = std::snprintf(text, sizeof text, "%d%% ", percent);
-  const uint8_t attribute = MakeAttribute(2, 0);
-  const uint8_t* cell = &machine.video.cells[11 * 160 + 61 * 2];
-  for (int i = 0; i < length; ++i) {
-    if (cell[2 * i] != static_cast<uint8_t>(text[i]) || cell[2 * i + 1] != attribute) {
-      WriteColoured(machine.video, 62, 12, 2, 0, std::string_view(text, length));
-      return;
-    }
-  }
+// The percentage done, rounded to the nearest whole number with a half going up, after the
+// notice on row 12. It changes about once in ten rows, and only then is it written again.
+void ShowProgress(Machine& machine, PostScriptState& ps) {
+  const int percent = (ps.PrintRowsWritten * 200 + kPrintRows) / (2 * kPrintRows);
+  if (percent == ps.percentShown) return;
+  ps.percentShown = percent;
+  const std::string text = RealText(ps.PrintRowsWritten * 100.0 / kPrintRows, 0) + "% ";
+  WriteColoured(machine.video, 62, 12, 2, 0, text);
 }
 
 }  // namespace
@@ -148,6 +142,7 @@ void BeginPostScript(Machine& machine, PostScriptState& ps, const PostScriptTarg
   } else {
     CreateTextFile(file, machine.dos, target.path);
   }
+  ps.percentShown = -1;
   for (const char* line : kHead) WriteLine(file, line);
   WriteText(file, "%written by ");
   WriteLine(file, kCredits);
@@ -178,7 +173,7 @@ void WritePrintRow(Machine& machine, PostScriptState& ps, StereoState& stereo,
     WriteLineEnd(file);
   }
   ++ps.PrintRowsWritten;
-  ShowProgress(machine, ps.PrintRowsWritten);
+  ShowProgress(machine, ps);
 }
 
 void EndPostScript(PostScriptState& ps) {

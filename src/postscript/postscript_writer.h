@@ -18,6 +18,7 @@ inline constexpr const char* kCredits = "the Depthweave developers, 2026";
 struct PostScriptState {
   TextFileWriter file;
   int16_t PrintRowsWritten = 0;
+  int percentShown = -1;  // the percentage last written on the screen
 };
 
 // Where the document goes: a file named by the program, or (for rendering) a string.
