@@ -12,8 +12,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   int code = dw::RunCommandLine(args, std::cout, std::cerr);
   if (code < 0) {
-    std::cerr << "depthweave: the interactive program is not available in this build yet; "
-                 "see depthweave --help\n";
+    // The window and terminal front ends are still to come; say what works today.
+    std::cerr << "depthweave: this build has no window or terminal to show the interactive "
+                 "program in;\n"
+                 "  'depthweave replay SCRIPT --snapshots DIR' runs it without a display.\n\n";
+    dw::RunCommandLine({"--help"}, std::cerr, std::cerr);
     return 2;
   }
   return code;
