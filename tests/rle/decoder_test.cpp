@@ -186,6 +186,32 @@ TEST_F(ScreenDecoding, OtherKeysAreKeptAndDoNotStop) {
   EXPECT_EQ(m.work->stereo.rows.ScreenRowY, 14 + 12);
 }
 
+TEST_F(ScreenDecoding, CapitalGGivesEvenOddsFromTheNextDrawnRow) {
+  // At density 255 nearly every seed dot is white; after a capital G half of them are.
+  auto whiteShare = [&](int y) {
+    int white = 0;
+    for (int x = 1; x <= 128; ++x) white += m.machine.video.pixels[y * 640 + x] == 15;
+    return white / 128.0;
+  };
+  std::string path = dir / "g.rle";
+  WriteFile(path, FortyRows());
+  OpenGraphics(m.machine, m.work->stereo.graphics, "Viewer : G.RLE");
+  PictureRequest request;
+  request.mode = kViewWhiteBlack;
+  request.path = path;
+  request.settings.DotDensity = 255;
+  // The decoder checks for a key once a pair, one pair a row: G arrives after row 32.
+  m.frontEnd.script.push_back({ScriptEvent::Kind::Key, 'G', 0, 0, 0, 0, 32});
+  DecodePicture(m.machine, *m.work, request, m.input, m.lastKey);
+  EXPECT_EQ(m.lastKey, 'G');
+  double before = 0, after = 0;
+  for (int y = 14; y < 14 + 5; ++y) before += whiteShare(y) / 5;  // rows 28..32
+  for (int y = 20; y < 20 + 6; ++y) after += whiteShare(y) / 6;   // rows 34..39
+  EXPECT_GT(before, 0.97);
+  EXPECT_LT(after, 0.7);
+  EXPECT_GT(after, 0.3);
+}
+
 TEST_F(ScreenDecoding, ExportReadsNoKeys) {
   PushKey(m.machine.keyboard, 27);
   std::string document;
