@@ -3,7 +3,6 @@
 #include "cli/commands.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "support/images.h"
 #include "support/pictures.h"
 #include "support/test_files.h"
 
@@ -19,7 +19,9 @@ namespace dw {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Image;
 using test::ReadFile;
+using test::ReadImage;
 using test::TempDir;
 using test::WriteFile;
 
@@ -32,24 +34,6 @@ Outcome RunCli(const Arguments& args) {
   std::ostringstream out, err;
   int code = RunCommandLine(args, out, err);
   return {code, out.str(), err.str()};
-}
-
-struct Image {
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // in the format asked for
-};
-
-Image ReadImage(const std::string& path, uint32_t format) {
-  Image result;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
-  image.format = format;
-  result.width = image.width;
-  result.height = image.height;
-  result.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) return {};
-  return result;
 }
 
 // The dots of a document's image rows, 1 = white, as the printer reads them.

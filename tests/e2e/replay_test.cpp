@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -17,6 +16,7 @@
 
 #include "cli/commands.h"
 #include "cli/replay_script.h"
+#include "support/images.h"
 #include "support/pictures.h"
 #include "support/test_files.h"
 
@@ -29,13 +29,7 @@ using test::TempDir;
 using test::WriteFile;
 
 std::vector<uint8_t> ImagePixels(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  return pixels;
+  return test::ReadImage(path, PNG_FORMAT_RGB).pixels;
 }
 
 // Every file of the picture folders gets the same local time stamp, so screens that show
