@@ -5,18 +5,13 @@
 
 namespace dw {
 
-std::unique_ptr<Batch> StartBatch() {
+std::unique_ptr<Batch> StartPictureBatch(const std::string& hostPath, ViewMode choice,
+                                         const AppSettings& settings) {
   auto batch = std::make_unique<Batch>();
   batch->machine.dos.hostPaths = true;
   AttachFrontEnd(batch->machine, batch->frontEnd);
-  InitInput(batch->machine, batch->app.input);
-  return batch;
-}
-
-std::unique_ptr<Batch> StartPictureBatch(const std::string& hostPath, ViewMode choice,
-                                         const AppSettings& settings) {
-  auto batch = StartBatch();
   AppState& app = batch->app;
+  InitInput(batch->machine, app.input);
   app.settings = settings;
   app.CurrentChoice = choice;
   app.CurrentDir = FolderPart(hostPath);

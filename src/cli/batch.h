@@ -17,7 +17,6 @@ struct Batch {
   AppState app;
 };
 
-std::unique_ptr<Batch> StartBatch();
 // A batch whose application state has the host file as its chosen picture, as the file choice
 // would leave it, with the given menu choice and settings.
 std::unique_ptr<Batch> StartPictureBatch(const std::string& hostPath, ViewMode choice,

@@ -77,16 +77,8 @@ void WriteMarkerRows(TextFileWriter& file) {
   }
 }
 
-// Four dots (bytes of 0 or 1), the first in the most significant bit. The multiplication
-// gathers 8 x dot0 + 4 x dot1 + 2 x dot2 + dot3 in the top byte without carries.
-inline int Nibble(const uint8_t* fourDots) {
-  uint32_t x;
-  std::memcpy(&x, fourDots, 4);
-  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
-  return static_cast<int>((x * 0x08040201u) >> 24);
-}
-
-// Eight dots as one byte, the first in the most significant bit, gathered the same way.
+// Eight dots (bytes of 0 or 1) as one byte, the first in the most significant bit. The
+// multiplication gathers 128 x dot0 + 64 x dot1 + ... + dot7 in the top byte without carries.
 inline int EightDots(const uint8_t* dots) {
   uint64_t x;
   std::memcpy(&x, dots, 8);
@@ -169,7 +161,12 @@ void WritePrintRow(Machine& machine, PostScriptState& ps, StereoState& stereo,
     out[321] = '\n';
     TextWritten(file, 322);
   } else {
-    for (int i = 0; i < 1280; i += 4) WriteChar(file, kUpperHex[Nibble(&dots[i])]);
+    // Near the end of the buffer: digit by digit, so the buffer is written when it is full.
+    for (int i = 0; i < 160; ++i) {
+      const std::array<char, 2>& pair = kHexPairs[EightDots(&dots[8 * i])];
+      WriteChar(file, pair[0]);
+      WriteChar(file, pair[1]);
+    }
     WriteLineEnd(file);
   }
   ++ps.PrintRowsWritten;

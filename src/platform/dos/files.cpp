@@ -209,10 +209,6 @@ void CreateMemoryText(TextFileWriter& writer, std::string& memory) {
   writer.error = 0;
 }
 
-bool TextFileOpen(const TextFileWriter& writer) {
-  return writer.file.fd >= 0 || writer.memory;
-}
-
 void FlushTextBuffer(TextFileWriter& writer) {
   if (writer.memory) {
     writer.memory->append(writer.buffer.data(), writer.used);

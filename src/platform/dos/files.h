@@ -87,7 +87,6 @@ struct TextFileWriter {
 void CreateTextFile(TextFileWriter& writer, const DosState& dos, const std::string& path);
 // Sends the text to a string instead; nothing touches the disk.
 void CreateMemoryText(TextFileWriter& writer, std::string& memory);
-bool TextFileOpen(const TextFileWriter& writer);
 
 void FlushTextBuffer(TextFileWriter& writer);
 inline void WriteChar(TextFileWriter& writer, char c) {
