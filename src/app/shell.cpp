@@ -82,7 +82,7 @@ void ShowTitleScreen(Machine& machine, AppState& app) {
   graphics.GraphicsPending = true;
   app.DriveReady = false;
   app.FileSelected = false;
-  PaintRectangle(machine.video, 1, 1, 80, 25, 219, 1, 1);
+  PaintRectangle(machine.video, 1, 1, kTextColumns, kTextRows, 219, 1, 1);
   PaintRectangle(machine.video, 6, 3, 75, 20, 176, 7, 1);
   WriteCentred(machine.video, 23, 15, 1, std::string(kTitleLine) + kVersion);
   WriteCentred(machine.video, 24, 15, 1, kCreditsLine);
@@ -180,6 +180,10 @@ int RunProgram(Machine& machine, AppState& app) {
       }
       DoMenu(machine, app);
     } while (app.CurrentChoice != kViewExit);
+  } catch (const HostQuit&) {
+    // Quitting from the host ends the program as its own exit does, then goes on to main.
+    Shutdown(machine);
+    throw;
   } catch (const ScreenKitError& e) {
     // The kit's own failure: its line on the screen, five seconds, and the end.
     SetVideoMode(machine.video, VideoMode::Text);

@@ -40,6 +40,8 @@ int RunReplaySession(ReplaySession& session, std::ostream& err) {
     code = RunProgram(session.machine, session.app);
   } catch (const InputExhausted&) {
     code = 0;
+  } catch (const HostQuit& quit) {
+    code = quit.exitCode;
   } catch (const RuntimeError& e) {
     err << "Runtime error " << e.code() << ": " << e.what() << "\n";
     code = 1;

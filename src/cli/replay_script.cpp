@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <map>
+#include <optional>
+
+#include "platform/input/scan_codes.h"
 
 namespace dw {
 namespace {
@@ -19,19 +21,11 @@ std::string Lower(std::string s) {
 }
 
 bool NamedEvent(const std::string& name, ScriptEvent& event) {
-  static const std::map<std::string, uint8_t> kKeys = {
-      {"enter", 13}, {"esc", 27}, {"space", 32}, {"tab", 9}, {"backspace", 8}, {"lt", '<'}};
-  static const std::map<std::string, uint8_t> kScanCodes = {
-      {"f1", 59},   {"f2", 60},    {"f3", 61},   {"f4", 62},  {"f5", 63},   {"f6", 64},
-      {"f7", 65},   {"f8", 66},    {"f9", 67},   {"f10", 68}, {"up", 72},   {"down", 80},
-      {"left", 75}, {"right", 77}, {"home", 71}, {"end", 79}, {"pgup", 73}, {"pgdn", 81}};
   const std::string key = Lower(name);
   event = ScriptEvent{};
-  if (auto it = kKeys.find(key); it != kKeys.end()) {
-    event.key = it->second;
-  } else if (auto sc = kScanCodes.find(key); sc != kScanCodes.end()) {
-    event.key = 0;
-    event.scanCode = sc->second;
+  if (std::optional<NamedKey> named = FindNamedKey(key)) {
+    event.key = named->character;
+    event.scanCode = named->scanCode;
   } else if (key == "mouseup") {
     event.kind = ScriptEvent::Kind::MouseMove, event.dy = kMoveUp;
   } else if (key == "mousedown") {
@@ -44,6 +38,8 @@ bool NamedEvent(const std::string& name, ScriptEvent& event) {
     event.kind = ScriptEvent::Kind::MouseClick, event.buttons = 1;
   } else if (key == "rightclick") {
     event.kind = ScriptEvent::Kind::MouseClick, event.buttons = 2;
+  } else if (key == "quit") {
+    event.kind = ScriptEvent::Kind::Quit;  // as a closed window asks
   } else {
     return false;
   }

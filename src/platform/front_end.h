@@ -1,6 +1,6 @@
-// What a front end does for the machine: turn host events into key bytes and mouse state,
-// present video memory, time pauses and sound tones. Headless, terminal and window front ends
-// implement it; the program never sees which one runs.
+// What a front end does for the machine: take host events (handing them to the machine's Host*
+// entry points), present video memory, time pauses and sound tones. Headless, terminal and window
+// front ends implement it; the program never sees which one runs.
 #pragma once
 
 namespace dw {
@@ -23,6 +23,10 @@ class FrontEnd {
   virtual void WaitForInput(Machine& machine) = 0;
   virtual void Pause(Machine& machine, int milliseconds) = 0;
   virtual void Tone(Machine& machine, int hertz, int milliseconds) = 0;
+  // Called every few milliseconds while the program works without waiting (validating,
+  // decoding, an export): takes host events and presents the screen if it is due, so a window
+  // stays responsive and the work shows as it goes.
+  virtual void KeepResponsive(Machine&) {}
 };
 
 }  // namespace dw

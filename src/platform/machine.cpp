@@ -1,8 +1,17 @@
 // The machine's keyboard, mouse, timer and speaker services, each handing the host side to the
-// attached front end.
+// attached front end, and the entry points through which a front end reports host events.
 #include "platform/machine.h"
 
 namespace dw {
+namespace {
+
+// Ends the program's current step when the host asked to quit or a quit signal came.
+void ThrowIfQuitting(const Machine& machine) {
+  if (machine.quit.requested) throw HostQuit{machine.quit.exitCode};
+  if (int signal = CaughtQuitSignal()) throw HostQuit{kExitCodeForSignalBase + signal};
+}
+
+}  // namespace
 
 void AttachFrontEnd(Machine& machine, FrontEnd& frontEnd) {
   machine.frontEnd = &frontEnd;
@@ -12,11 +21,12 @@ void AttachFrontEnd(Machine& machine, FrontEnd& frontEnd) {
 
 bool KeyWaiting(Machine& machine) {
   if (machine.frontEnd) machine.frontEnd->Poll(machine, FrontEnd::PollKind::Keyboard);
+  ThrowIfQuitting(machine);
   return !machine.keyboard.bytes.empty();
 }
 
 uint8_t ReadKeyByte(Machine& machine) {
-  while (!KeyWaiting(machine)) machine.frontEnd->WaitForInput(machine);
+  while (!KeyWaiting(machine)) WaitForHostInput(machine);
   uint8_t b = machine.keyboard.bytes.front();
   machine.keyboard.bytes.pop_front();
   return b;
@@ -24,17 +34,58 @@ uint8_t ReadKeyByte(Machine& machine) {
 
 void ReadMouse(Machine& machine, uint16_t& buttons, int& x, int& y) {
   if (machine.frontEnd) machine.frontEnd->Poll(machine, FrontEnd::PollKind::Mouse);
+  ThrowIfQuitting(machine);
   buttons = machine.mouse.buttons;
   x = machine.mouse.x;
   y = machine.mouse.y;
 }
 
+void WaitForHostInput(Machine& machine) {
+  ThrowIfQuitting(machine);
+  if (machine.frontEnd) machine.frontEnd->WaitForInput(machine);
+  ThrowIfQuitting(machine);
+}
+
 void Delay(Machine& machine, int milliseconds) {
   if (machine.frontEnd && milliseconds > 0) machine.frontEnd->Pause(machine, milliseconds);
+  ThrowIfQuitting(machine);
 }
 
 void Sound(Machine& machine, int hertz, int milliseconds) {
   if (machine.frontEnd) machine.frontEnd->Tone(machine, hertz, milliseconds);
+  ThrowIfQuitting(machine);
+}
+
+void YieldToHost(Machine& machine) {
+  ThrowIfQuitting(machine);
+  const auto now = std::chrono::steady_clock::now();
+  if (now < machine.nextYield) return;
+  machine.nextYield = now + machine.yieldInterval;
+  if (machine.frontEnd) machine.frontEnd->KeepResponsive(machine);
+  ThrowIfQuitting(machine);
+}
+
+void HostKeyTyped(Machine& machine, uint8_t character) {
+  machine.keyboard.bytes.push_back(character);
+}
+
+void HostExtendedKeyTyped(Machine& machine, uint8_t scanCode) {
+  machine.keyboard.bytes.push_back(0);
+  machine.keyboard.bytes.push_back(scanCode);
+}
+
+void HostMouseMoved(Machine& machine, int dx, int dy) {
+  SetMousePosition(machine.mouse, machine.mouse.x + dx, machine.mouse.y + dy);
+}
+
+void HostMouseButtons(Machine& machine, uint16_t buttons) {
+  machine.mouse.buttons = buttons;
+}
+
+void HostQuitRequested(Machine& machine, int exitCode) {
+  if (machine.quit.requested) return;
+  machine.quit.requested = true;
+  machine.quit.exitCode = exitCode;
 }
 
 }  // namespace dw

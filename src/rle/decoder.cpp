@@ -80,6 +80,8 @@ void ExpandRun(Machine& machine, PictureWork& work, const PictureRequest& reques
     if (decoder.RowFill == kRowSamples) {
       for (int i = 0; i < header.VerticalFactor; ++i) EmitRow(machine, work, request, lastKey);
       decoder.RowFill = 0;
+      // Lets a window show the rows drawn so far and hear a quit request.
+      YieldToHost(machine);
     }
   }
 }
@@ -110,6 +112,14 @@ DecodeResult DecodePicture(Machine& machine, PictureWork& work, const PictureReq
     }
     BeginPostScript(machine, work.print, target, header.PictureTitle);
   }
+  // An export cut short by anything passing through here (a quit from the host, a failed read)
+  // leaves no document behind; the normal ends below finish or abandon it themselves.
+  struct AbandonOnUnwind {
+    PostScriptState* print;
+    ~AbandonOnUnwind() {
+      if (print) AbandonPostScript(*print);
+    }
+  } abandonOnUnwind{exporting ? &work.print : nullptr};
   if (!header.PictureTitle.empty()) ReadPictureFactors(file, header);
   if (!header.complete || !FactorsUsable(header)) {
     // Validation refuses such files; a file changed since then is not decoded either.
@@ -168,6 +178,7 @@ DecodeResult DecodePicture(Machine& machine, PictureWork& work, const PictureReq
     DrawViewingMarks(machine, graphics);
   }
   if (exporting) {
+    abandonOnUnwind.print = nullptr;
     if (result.outcome == DecodeOutcome::Complete) {
       EndPostScript(work.print);
     } else {

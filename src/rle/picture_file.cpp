@@ -93,6 +93,7 @@ PictureVerdict ValidatePictureFile(Machine& machine, const std::string& path,
     while (!AtEndOfFile(file)) {
       buffer.count = ReadBlock(file, buffer.bytes.data(), buffer.bytes.size());
       AddToChecksum(checksum, buffer.bytes.data(), buffer.count);
+      YieldToHost(machine);
     }
     buffer.count = 0;
     buffer.position = 0;

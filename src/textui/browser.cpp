@@ -14,7 +14,6 @@ constexpr char kHorizontalLine = '\xC4';
 constexpr char kMarkOpen = '\x10';   // >
 constexpr char kMarkClose = '\x11';  // <
 constexpr char kEnterSymbol = '\xD9';
-constexpr int kScreenColumns = 80;
 constexpr int kWidestFit = 5;  // entry columns of the widest box the screen holds
 
 int InfoRows(const BrowserSettings& s) {
@@ -127,10 +126,10 @@ void FitBrowserLayout(BrowserSettings& s) {
   if (s.Columns == 0 || s.Columns > kWidestFit) s.Columns = kWidestFit;
   if (s.Rows == 0 || s.Rows + info > kMaxListingRows) s.Rows = static_cast<uint8_t>(23 - info);
   const int width = kCellWidth * s.Columns + 2;
-  if (s.Left == 0 || s.Left + width > kScreenColumns) {
+  if (s.Left == 0 || s.Left + width > kTextColumns) {
     s.Left = static_cast<uint8_t>(std::max(1, 40 - width / 2));
   }
-  if (s.Top == 0 || s.Top > 24 - s.Rows - info) {
+  if (s.Top == 0 || s.Top > kTextRows - 1 - s.Rows - info) {
     s.Top = static_cast<uint8_t>(std::max(1, (23 - s.Rows - info) / 2));
   }
 }

@@ -6,7 +6,7 @@ namespace dw {
 namespace {
 
 void PlaceMouseAtCell(Machine& machine, int col, int row) {
-  SetMousePosition(machine.mouse, col * 8 - 1, row * 8 - 1);
+  SetMousePosition(machine.mouse, col * kMouseUnitsPerCell - 1, row * kMouseUnitsPerCell - 1);
 }
 
 // Button state 0 none, 1 left only, 2 right only, 3 both; 0-based cell of the pointer.
@@ -15,8 +15,8 @@ void ReadMouseCell(Machine& machine, uint8_t& button, int& col, int& row) {
   int x, y;
   ReadMouse(machine, buttons, x, y);
   button = static_cast<uint8_t>(buttons & 3);
-  col = x >> 3;
-  row = y >> 3;
+  col = x / kMouseUnitsPerCell;
+  row = y / kMouseUnitsPerCell;
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ uint8_t NextInputKey(Machine& machine, InputState& input) {
       }
     }
     if (mouseEvent || KeyWaiting(machine)) break;
-    machine.frontEnd->WaitForInput(machine);
+    WaitForHostInput(machine);
   }
   if (!mouseEvent) {
     code = ReadKeyByte(machine);
@@ -77,7 +77,7 @@ void WaitMouseRelease(Machine& machine) {
     int x, y;
     ReadMouse(machine, buttons, x, y);
     if (buttons == 0) return;
-    machine.frontEnd->WaitForInput(machine);
+    WaitForHostInput(machine);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/input/scan_codes.h"
 #include "platform/machine.h"
 
 namespace dw {
@@ -15,20 +16,24 @@ inline constexpr uint8_t KeyMouseLeft = 130;
 inline constexpr uint8_t KeyMouseRight = 131;
 inline constexpr uint8_t KeyMouseRightButton = 132;
 inline constexpr uint8_t KeyMouseLeftButton = 133;
-inline constexpr uint8_t KeyEnter = 13;
-inline constexpr uint8_t KeyEscape = 27;
-inline constexpr uint8_t KeySpace = 32;
-// Extended keys: 128 + scan code.
-inline constexpr uint8_t KeyF1 = 187;
-inline constexpr uint8_t KeyF10 = 196;
-inline constexpr uint8_t KeyHome = 199;
-inline constexpr uint8_t KeyUp = 200;
-inline constexpr uint8_t KeyPgUp = 201;
-inline constexpr uint8_t KeyLeft = 203;
-inline constexpr uint8_t KeyRight = 205;
-inline constexpr uint8_t KeyEnd = 207;
-inline constexpr uint8_t KeyDown = 208;
-inline constexpr uint8_t KeyPgDn = 209;
+inline constexpr uint8_t KeyEnter = kCharEnter;
+inline constexpr uint8_t KeyEscape = kCharEscape;
+inline constexpr uint8_t KeySpace = kCharSpace;
+
+// An extended key's code: 128 + its scan code.
+inline constexpr uint8_t ExtendedKeyCode(uint8_t scanCode) {
+  return static_cast<uint8_t>(128 + scanCode);
+}
+inline constexpr uint8_t KeyF1 = ExtendedKeyCode(kScanF1);
+inline constexpr uint8_t KeyF10 = ExtendedKeyCode(kScanF10);
+inline constexpr uint8_t KeyHome = ExtendedKeyCode(kScanHome);
+inline constexpr uint8_t KeyUp = ExtendedKeyCode(kScanUp);
+inline constexpr uint8_t KeyPgUp = ExtendedKeyCode(kScanPgUp);
+inline constexpr uint8_t KeyLeft = ExtendedKeyCode(kScanLeft);
+inline constexpr uint8_t KeyRight = ExtendedKeyCode(kScanRight);
+inline constexpr uint8_t KeyEnd = ExtendedKeyCode(kScanEnd);
+inline constexpr uint8_t KeyDown = ExtendedKeyCode(kScanDown);
+inline constexpr uint8_t KeyPgDn = ExtendedKeyCode(kScanPgDn);
 
 struct InputState {
   bool MousePresent = false;

@@ -83,7 +83,7 @@ int CountHeadingRows(const MenuDefinition& menu) {
 
 // Columns left for the items: the screen less the margins and the frame.
 int RoomForItems(const MenuDefinition& menu) {
-  return 79 - 2 * menu.SideMargin - FrameColumns(menu.BoxStyle);
+  return kTextColumns - 1 - 2 * menu.SideMargin - FrameColumns(menu.BoxStyle);
 }
 
 // Keeps all columns if the items need to lose at most three characters, else drops columns
@@ -110,21 +110,21 @@ void PlaceHorizontally(MenuDefinition& menu, MenuLayout& layout) {
       2 * menu.SideMargin + menu.ItemColumns * (layout.ItemWidth + 1) + FrameColumns(menu.BoxStyle);
   int left = menu.BoxLeft;
   if (left == 0) {
-    left = (80 - total) / 2;
+    left = (kTextColumns - total) / 2;
     // The widest box the fitting lets through (total 79) would be centred at column 0, one
     // column left of the screen. It is placed at column 1 instead and keeps the width every
     // centred box has (total + 1 columns), which then ends exactly at column 80.
     if (left < 1) {
       menu.BoxLeft = 1;
-      layout.BoxRight = std::min(80, 1 + total);
+      layout.BoxRight = std::min(kTextColumns, 1 + total);
       return;
     }
   }
-  if (left + total < 80) {
+  if (left + total < kTextColumns) {
     layout.BoxRight = left + total;
   } else {
-    layout.BoxRight = 80;
-    left = 81 - total;
+    layout.BoxRight = kTextColumns;
+    left = kTextColumns + 1 - total;
   }
   menu.BoxLeft = static_cast<uint8_t>(left);
 }
@@ -135,20 +135,20 @@ void PlaceVertically(MenuDefinition& menu, MenuLayout& layout) {
   const int borderRows = FrameRows(menu.BoxStyle);
   const int gap = layout.HeadingRows > 0 ? 1 : 0;
   int height = borderRows + itemRows + layout.HeadingRows + gap;
-  if (height > 25) {
+  if (height > kTextRows) {
     // Only the item rows that fit are kept.
-    const int keep = columns * (25 - borderRows - layout.HeadingRows - gap);
+    const int keep = columns * (kTextRows - borderRows - layout.HeadingRows - gap);
     menu.EntryCount = static_cast<int16_t>(std::min<int>(menu.EntryCount, keep));
-    height = 25;
+    height = kTextRows;
   }
   int top = menu.BoxTop;
-  if (top == 0) top = (25 - height) / 2 + 1;
+  if (top == 0) top = (kTextRows - height) / 2 + 1;
   const bool shadow = HasShadow(menu.BoxStyle);
-  if (top + height - 1 <= 25) {
+  if (top + height - 1 <= kTextRows) {
     layout.BoxBottom = top + height - 1 - (shadow ? 1 : 0);
   } else {
-    layout.BoxBottom = shadow ? 24 : 25;
-    top = 26 - height;
+    layout.BoxBottom = shadow ? kTextRows - 1 : kTextRows;
+    top = kTextRows + 1 - height;
   }
   menu.BoxTop = static_cast<uint8_t>(top);
 }

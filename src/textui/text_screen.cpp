@@ -5,8 +5,8 @@ namespace dw {
 namespace {
 
 // Byte offset of cell (col, row) from the 16-bit arithmetic of the cell address.
-unsigned CellOffset(uint8_t col, uint8_t row) {
-  return static_cast<uint16_t>((row - 1) * 160 + (col - 1) * 2);
+unsigned WrappedCellOffset(uint8_t col, uint8_t row) {
+  return static_cast<uint16_t>(CellOffset(col, row));
 }
 
 struct FrameChars {
@@ -36,7 +36,7 @@ FrameChars FrameStyleChars(int16_t style) {
 
 void PutString(VideoMemory& video, uint8_t col, uint8_t row, uint8_t attr, std::string_view text) {
   if (text.size() > 255) text = text.substr(0, 255);
-  unsigned offset = CellOffset(col, row);
+  unsigned offset = WrappedCellOffset(col, row);
   for (char c : text) {
     if (offset + 1 >= video.cells.size()) break;
     video.cells[offset] = static_cast<uint8_t>(c);
@@ -48,7 +48,7 @@ void PutString(VideoMemory& video, uint8_t col, uint8_t row, uint8_t attr, std::
 
 void PutCharsOnly(VideoMemory& video, uint8_t col, uint8_t row, std::string_view text) {
   if (text.size() > 255) text = text.substr(0, 255);
-  unsigned offset = CellOffset(col, row);
+  unsigned offset = WrappedCellOffset(col, row);
   for (char c : text) {
     if (offset >= video.cells.size()) break;
     video.cells[offset] = static_cast<uint8_t>(c);
@@ -79,13 +79,13 @@ void WriteCentredInSpan(VideoMemory& video, uint8_t col1, uint8_t col2, uint8_t 
 }
 
 std::string CharRun(int count, char ch) {
-  if (count < 1 || count > 80) count = 1;
+  if (count < 1 || count > kTextColumns) count = 1;
   return std::string(static_cast<size_t>(count), ch);
 }
 
 void BlankArea(VideoMemory& video, int16_t col1, int16_t row1, int16_t col2, int16_t row2,
                int16_t fg, int16_t bg) {
-  if (col2 > 80) col2 = 80;
+  if (col2 > kTextColumns) col2 = kTextColumns;
   const uint8_t attr = MakeAttribute(static_cast<uint8_t>(fg), static_cast<uint8_t>(bg));
   const std::string spaces = CharRun(col2 - col1 + 1, ' ');
   for (int row = row1; row <= row2; ++row) {

@@ -169,7 +169,7 @@ class ScreenDecoding : public Decoding {
 
 TEST_F(ScreenDecoding, EscapeEndsThePictureAfterTheCurrentPair) {
   // The key arrives while the 30th pair is decoded: the decoder checks once per pair.
-  PushKey(m.machine.keyboard, 27);
+  HostKeyTyped(m.machine, 27);
   DecodeResult result = DecodeOnScreen(FortyRows(), kViewWhiteBlack);
   EXPECT_EQ(result.outcome, DecodeOutcome::Escaped);
   EXPECT_EQ(m.work->stereo.rows.RowsDone, 1);
@@ -177,7 +177,7 @@ TEST_F(ScreenDecoding, EscapeEndsThePictureAfterTheCurrentPair) {
 }
 
 TEST_F(ScreenDecoding, OtherKeysAreKeptAndDoNotStop) {
-  PushKey(m.machine.keyboard, 'G');
+  HostKeyTyped(m.machine, 'G');
   DecodeResult result = DecodeOnScreen(FortyRows(), kViewShape);
   EXPECT_EQ(result.outcome, DecodeOutcome::Complete);
   EXPECT_EQ(m.work->stereo.rows.RowsDone, 40);
@@ -213,7 +213,7 @@ TEST_F(ScreenDecoding, CapitalGGivesEvenOddsFromTheNextDrawnRow) {
 }
 
 TEST_F(ScreenDecoding, ExportReadsNoKeys) {
-  PushKey(m.machine.keyboard, 27);
+  HostKeyTyped(m.machine, 27);
   std::string document;
   std::string path = dir / "e.rle";
   WriteFile(path, FortyRows());

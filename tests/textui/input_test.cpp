@@ -45,7 +45,7 @@ TEST_F(Input, KeysAndExtendedKeys) {
       {{0, 71}, 199}, {{0, 3}, 131}, {{0, 200, 'a'}, 225},
   };
   for (const Case& c : cases) {
-    for (uint8_t b : c.bytes) PushKey(m.keyboard, b);
+    for (uint8_t b : c.bytes) m.keyboard.bytes.push_back(b);  // raw bytes, odd ones too
     EXPECT_EQ(NextInputKey(m, input), c.code) << int{c.bytes.back()};
     EXPECT_TRUE(m.keyboard.bytes.empty());
   }
@@ -63,7 +63,7 @@ TEST_F(Input, MouseMovementsFromTheCentre) {
       {0, -8, KeyMouseUp},  // one row up already counts
       {0, 8, -1},
       {0, 16, -1},
-      {0, 24, KeyMouseDown},  // down needs three rows
+      {0, 24, KeyMouseDown},   // down needs three rows
       {-16, 0, KeyMouseLeft},  // two columns left
       {-8, 0, -1},
       {24, 0, -1},
@@ -87,7 +87,7 @@ TEST_F(Input, MouseMovementsFromTheCentre) {
 
 TEST_F(Input, MouseBeforeAKeyOfTheSamePoll) {
   fe.onMouseRead = [](Machine& machine) { machine.mouse.buttons = 1; };
-  PushKey(m.keyboard, 'x');
+  HostKeyTyped(m, 'x');
   const uint64_t before = fe.clockMs;
   EXPECT_EQ(NextInputKey(m, input), KeyMouseLeftButton);
   EXPECT_EQ(fe.clockMs - before, 150u);  // a button is followed by a pause

@@ -720,7 +720,7 @@ TEST_F(PopupMenuTest, KeyTable) {
 
 TEST_F(PopupMenuTest, KeysTypedAheadAreThrownAway) {
   // Typed before the menu asks: '3' would choose item 3.
-  PushKey(m.keyboard, '3');
+  HostKeyTyped(m, '3');
   TypeKey(fe, KeyEnter);
   MenuRun run = Run(MainMenu(), 1);
   EXPECT_EQ(run.choice, 1);

@@ -8,22 +8,28 @@ namespace dw {
 void HeadlessFrontEnd::Deliver(Machine& machine, const ScriptEvent& event) {
   switch (event.kind) {
     case ScriptEvent::Kind::Key:
-      PushKey(machine.keyboard, event.key);
-      if (event.key == 0) PushKey(machine.keyboard, event.scanCode);
+      if (event.key == 0) {
+        HostExtendedKeyTyped(machine, event.scanCode);
+      } else {
+        HostKeyTyped(machine, event.key);
+      }
       break;
     case ScriptEvent::Kind::MouseMove:
-      SetMousePosition(machine.mouse, machine.mouse.x + event.dx, machine.mouse.y + event.dy);
+      HostMouseMoved(machine, event.dx, event.dy);
       break;
     case ScriptEvent::Kind::MouseClick:
-      machine.mouse.buttons = event.buttons;
+      HostMouseButtons(machine, event.buttons);
       buttonsHeld_ = true;
+      break;
+    case ScriptEvent::Kind::Quit:
+      HostQuitRequested(machine, event.exitCode);
       break;
   }
 }
 
 void HeadlessFrontEnd::ReleaseButtons(Machine& machine) {
   if (!buttonsHeld_) return;
-  machine.mouse.buttons = 0;
+  HostMouseButtons(machine, 0);
   buttonsHeld_ = false;
 }
 

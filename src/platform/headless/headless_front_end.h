@@ -20,13 +20,14 @@ struct VideoMemory;
 struct InputExhausted {};
 
 struct ScriptEvent {
-  enum class Kind : uint8_t { Key, MouseMove, MouseClick };
+  enum class Kind : uint8_t { Key, MouseMove, MouseClick, Quit };
   Kind kind = Kind::Key;
   uint8_t key = 0;       // Key: the key byte; 0 is followed by scanCode
   uint8_t scanCode = 0;  // Key with key 0: an extended key
   int dx = 0, dy = 0;    // MouseMove: pointer motion in virtual units (8 a text cell)
   uint16_t buttons = 0;  // MouseClick: the buttons pressed, then released
   int afterPolls = -1;   // >= 0: delivered after that many more key checks, not at a wait
+  int exitCode = 0;      // Quit: the exit code the host asks for
 };
 
 struct RecordedTone {
@@ -70,6 +71,14 @@ inline void TypeExtendedKey(HeadlessFrontEnd& fe, uint8_t scanCode) {
 }
 inline void MoveMouse(HeadlessFrontEnd& fe, int dx, int dy) {
   fe.script.push_back({ScriptEvent::Kind::MouseMove, 0, 0, dx, dy, 0, -1});
+}
+// The host asks the program to quit (a closed window gives 0, a signal 128 + its number).
+inline void RequestQuit(HeadlessFrontEnd& fe, int exitCode, int afterPolls = -1) {
+  ScriptEvent event;
+  event.kind = ScriptEvent::Kind::Quit;
+  event.exitCode = exitCode;
+  event.afterPolls = afterPolls;
+  fe.script.push_back(event);
 }
 // Presses the buttons (bit 0 left, bit 1 right) and lets them go at the program's next pause
 // or wait, as a quick click does.

@@ -32,9 +32,9 @@ bool Changed(const SnapshotWriter& writer, const VideoMemory& video) {
 
 std::string TextSnapshot(const VideoMemory& video) {
   std::string out;
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int col = 0; col < kTextColumns; ++col) {
-      AppendUtf8(out, kCodePage437[video.cells[(row * kTextColumns + col) * 2]]);
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int col = 1; col <= kTextColumns; ++col) {
+      AppendUtf8(out, kCodePage437[video.cells[CellOffset(col, row)]]);
     }
     out.push_back('\n');
   }
@@ -44,9 +44,9 @@ std::string TextSnapshot(const VideoMemory& video) {
 std::string AttributeSnapshot(const VideoMemory& video) {
   std::string out;
   char hex[3];
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int col = 0; col < kTextColumns; ++col) {
-      std::snprintf(hex, sizeof hex, "%02X", video.cells[(row * kTextColumns + col) * 2 + 1]);
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int col = 1; col <= kTextColumns; ++col) {
+      std::snprintf(hex, sizeof hex, "%02X", video.cells[CellOffset(col, row) + 1]);
       out += hex;
     }
     out.push_back('\n');
@@ -65,6 +65,7 @@ void TakeSnapshot(SnapshotWriter& writer, const VideoMemory& video) {
   } else {
     WriteWholeFile(stem + ".txt", TextSnapshot(video));
     WriteWholeFile(stem + ".attr", AttributeSnapshot(video));
+    if (writer.textPng) WriteShownScreenPng(stem + ".png", video);
     writer.lastCells = video.cells;
   }
   writer.lastMode = video.mode;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/video/screen_geometry.h"
+
 namespace dw {
 
 struct MouseDriver {
@@ -14,15 +16,15 @@ struct MouseDriver {
 
 // Driver reset: pointer to the centre, buttons up; answers whether a driver is installed.
 inline bool ResetMouseDriver(MouseDriver& mouse) {
-  mouse.x = 320;
-  mouse.y = 100;
+  mouse.x = kMouseWidth / 2;
+  mouse.y = kMouseHeight / 2;
   mouse.buttons = 0;
   return mouse.installed;
 }
 
 inline void SetMousePosition(MouseDriver& mouse, int x, int y) {
-  mouse.x = x < 0 ? 0 : (x > 639 ? 639 : x);
-  mouse.y = y < 0 ? 0 : (y > 199 ? 199 : y);
+  mouse.x = x < 0 ? 0 : (x > kMouseWidth - 1 ? kMouseWidth - 1 : x);
+  mouse.y = y < 0 ? 0 : (y > kMouseHeight - 1 ? kMouseHeight - 1 : y);
 }
 
 }  // namespace dw

@@ -15,6 +15,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/video/text_raster.h"
 
 namespace dw {
 namespace {
@@ -102,7 +103,14 @@ void WritePngFile(const std::string& path, const PngImage& image) {
 
 }  // namespace
 
-void WriteScreenPng(const std::string& path, const VideoMemory& video) {
+void WriteIndexedPng(const std::string& path, int width, int height,
+                     const std::vector<uint8_t>& indices) {
+  if (width <= 0 || height <= 0 || width % 2 != 0 ||
+      indices.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    throw std::invalid_argument(path + ": image of " + std::to_string(width) + " x " +
+                                std::to_string(height) + " given " +
+                                std::to_string(indices.size()) + " pixels");
+  }
   png_color palette[16];
   for (int i = 0; i < 16; ++i) {
     palette[i].red = static_cast<png_byte>(kPaletteRgb[i] >> 16);
@@ -110,26 +118,36 @@ void WriteScreenPng(const std::string& path, const VideoMemory& video) {
     palette[i].blue = static_cast<png_byte>(kPaletteRgb[i]);
   }
   // Two pixels a byte, the left one in the high nibble.
-  constexpr int kRowBytes = kScreenWidth / 2;
-  std::vector<png_byte> packed(static_cast<size_t>(kRowBytes) * kScreenHeight);
-  std::vector<png_bytep> rows(kScreenHeight);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const uint8_t* source = &video.pixels[static_cast<size_t>(y) * kScreenWidth];
-    png_bytep row = &packed[static_cast<size_t>(y) * kRowBytes];
-    for (int i = 0; i < kRowBytes; ++i) {
+  const size_t rowBytes = static_cast<size_t>(width) / 2;
+  std::vector<png_byte> packed(rowBytes * static_cast<size_t>(height));
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (size_t y = 0; y < rows.size(); ++y) {
+    const uint8_t* source = &indices[y * static_cast<size_t>(width)];
+    png_bytep row = &packed[y * rowBytes];
+    for (size_t i = 0; i < rowBytes; ++i) {
       row[i] = static_cast<png_byte>(((source[2 * i] & 0x0F) << 4) | (source[2 * i + 1] & 0x0F));
     }
     rows[y] = row;
   }
   PngImage image;
-  image.width = kScreenWidth;
-  image.height = kScreenHeight;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.bitDepth = 4;
   image.colourType = PNG_COLOR_TYPE_PALETTE;
   image.palette = palette;
   image.paletteSize = 16;
   image.rows = rows.data();
   WritePngFile(path, image);
+}
+
+void WriteScreenPng(const std::string& path, const VideoMemory& video) {
+  const std::vector<uint8_t> pixels(video.pixels.begin(), video.pixels.end());
+  WriteIndexedPng(path, kScreenWidth, kScreenHeight, pixels);
+}
+
+void WriteShownScreenPng(const std::string& path, const VideoMemory& video) {
+  const ScreenImage shown = ScreenAsShown(video);
+  WriteIndexedPng(path, shown.width, shown.height, shown.indices);
 }
 
 void WriteBitmapPng(const std::string& path, int width, int height,

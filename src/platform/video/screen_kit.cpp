@@ -22,10 +22,6 @@ bool ClipRectangle(int& col1, int& row1, int& col2, int& row2) {
   return col1 <= col2 && row1 <= row2;
 }
 
-size_t Offset(int col, int row) {
-  return static_cast<size_t>((row - 1) * 160 + (col - 1) * 2);
-}
-
 }  // namespace
 
 void SaveScreen(ScreenKit& kit, const VideoMemory& video, int slot) {
@@ -53,8 +49,8 @@ void PaintRectangle(VideoMemory& video, int col1, int row1, int col2, int row2, 
   const uint8_t attr = static_cast<uint8_t>((bg << 4) | fg);
   for (int row = row1; row <= row2; ++row) {
     for (int col = col1; col <= col2; ++col) {
-      video.cells[Offset(col, row)] = ch;
-      video.cells[Offset(col, row) + 1] = attr;
+      video.cells[CellOffset(col, row)] = ch;
+      video.cells[CellOffset(col, row) + 1] = attr;
     }
   }
   ++video.generation;
@@ -66,7 +62,7 @@ void SaveWindowArea(ScreenKit& kit, const VideoMemory& video, int col1, int row1
   if (ClipRectangle(col1, row1, col2, row2)) {
     window = {col1, row1, col2, row2, {}, kit.cursorCol, kit.cursorRow};
     for (int row = row1; row <= row2; ++row) {
-      const auto first = video.cells.begin() + static_cast<long>(Offset(col1, row));
+      const auto first = video.cells.begin() + static_cast<long>(CellOffset(col1, row));
       window.cells.insert(window.cells.end(), first, first + 2 * (col2 - col1 + 1));
     }
   }
@@ -81,7 +77,7 @@ void CloseWindow(ScreenKit& kit, VideoMemory& video) {
   const size_t width = 2 * static_cast<size_t>(window.col2 - window.col1 + 1);
   for (int row = window.row1; row <= window.row2 && at + width <= window.cells.size(); ++row) {
     std::copy_n(window.cells.begin() + static_cast<long>(at), width,
-                video.cells.begin() + static_cast<long>(Offset(window.col1, row)));
+                video.cells.begin() + static_cast<long>(CellOffset(window.col1, row)));
     at += width;
   }
   kit.cursorCol = window.cursorCol;

@@ -7,18 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace dw {
+#include "platform/video/screen_geometry.h"
 
-inline constexpr int kTextColumns = 80;
-inline constexpr int kTextRows = 25;
-inline constexpr int kScreenWidth = 640;
-inline constexpr int kScreenHeight = 480;
+namespace dw {
 
 enum class VideoMode : uint8_t { Text = 3, MonochromeText = 7, Graphics = 0x12 };
 
 struct VideoMemory {
-  // Cell (col, row), 1-based, is at offset (row - 1) * 160 + (col - 1) * 2: character, attribute.
-  std::array<uint8_t, kTextColumns * kTextRows * 2> cells{};
+  // Cell (col, row), 1-based, is at CellOffset(col, row): character, then attribute.
+  std::array<uint8_t, kTextCellCount * kCellBytes> cells{};
   // Pixel (x, y) is pixels[y * 640 + x], a colour index 0..15.
   std::array<uint8_t, kScreenWidth * kScreenHeight> pixels{};
   VideoMode mode = VideoMode::Text;
