@@ -1,12 +1,41 @@
-// Entry point: a command word runs a batch command; without one the interactive program starts.
+// Entry point: a command word runs a batch command; without one (or with --window or
+// --terminal) the interactive program starts on a front end.
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "launch/front_end_choice.h"
+#include "launch/run_interactive.h"
 #include "platform/host_quit.h"
 #include "platform/host_signals.h"
+#if DEPTHWEAVE_HAS_WINDOW
+#include "platform/sdl/window_front_end.h"
+#endif
+
+namespace {
+
+int StartInteractive(const std::string& flag) {
+  dw::Surroundings around;
+  around.frontEndVariable = std::getenv("DEPTHWEAVE_FRONTEND");
+  around.terminalBuilt = DEPTHWEAVE_HAS_TERMINAL != 0;
+  around.windowBuilt = DEPTHWEAVE_HAS_WINDOW != 0;
+#if DEPTHWEAVE_HAS_WINDOW
+  around.displayAnswers = dw::DisplayAnswers;
+#endif
+  around.onTerminal = dw::StandardStreamsAreTerminal;
+  const dw::FrontEndChoice choice = dw::ChooseFrontEnd(flag, around);
+  if (choice.kind == dw::FrontEndKind::None) {
+    std::cerr << "depthweave: " << choice.problem << "\n"
+              << "Try 'depthweave --help'.\n";
+    return 2;
+  }
+  return dw::RunInteractive(choice.kind, std::cerr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A file size limit must show up as a failed write, not kill the process half-way.
@@ -17,17 +46,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   int code = 0;
   try {
-    code = dw::RunCommandLine(args, std::cout, std::cerr);
+    if (args.empty() || (args.size() == 1 && (args[0] == "--window" || args[0] == "--terminal"))) {
+      code = StartInteractive(args.empty() ? "" : args[0]);
+    } else {
+      code = dw::RunCommandLine(args, std::cout, std::cerr);
+    }
   } catch (const dw::HostQuit& quit) {
     return quit.exitCode;
-  }
-  if (code < 0) {
-    // The window and terminal front ends are still to come; say what works today.
-    std::cerr << "depthweave: this build has no window or terminal to show the interactive "
-                 "program in;\n"
-                 "  'depthweave replay SCRIPT --snapshots DIR' runs it without a display.\n\n";
-    dw::RunCommandLine({"--help"}, std::cerr, std::cerr);
-    return 2;
   }
   // A signal that came while the machine could no longer act on it still ends the run as one.
   if (int signal = dw::CaughtQuitSignal()) return dw::kExitCodeForSignalBase + signal;

@@ -7,8 +7,12 @@ namespace dw {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: depthweave [COMMAND [ARGS...]]\n"
-    "Without a command, the interactive program starts.\n"
+    "Usage: depthweave [--window | --terminal | COMMAND [ARGS...]]\n"
+    "Without a command, the interactive program starts: in a window where a display\n"
+    "answers, else in the terminal when standard input and output are one.\n"
+    "  --window             start it in a window\n"
+    "  --terminal           start it in this terminal\n"
+    "  (DEPTHWEAVE_FRONTEND=window|terminal|headless chooses as well)\n"
     "\n"
     "Commands:\n"
     "  info FILE            title, repeat factors, output rows and checksum verdict\n"
