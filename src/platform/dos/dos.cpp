@@ -240,20 +240,4 @@ int32_t FreeSpace(const DosState& dos, const std::string& path) {
   return folder.hosts.empty() ? 0 : HostFreeSpace(folder.hosts.back());
 }
 
-int DosErrorFromErrno(int err, bool writing) {
-  switch (err) {
-    case ENOENT:
-      return kErrorFileNotFound;
-    case ENOTDIR:
-      return kErrorPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-      return kErrorAccessDenied;
-    default:
-      return writing ? kErrorDiskWrite : kErrorDiskRead;
-  }
-}
-
 }  // namespace dw

@@ -22,6 +22,7 @@ inline constexpr int kErrorPathNotFound = 3;
 inline constexpr int kErrorAccessDenied = 5;
 inline constexpr int kErrorDiskRead = 100;
 inline constexpr int kErrorDiskWrite = 101;
+inline constexpr int kErrorFileNotOpen = 103;
 
 // The DOS error number for a host errno, in the spirit of the DOS error table.
 int DosErrorFromErrno(int err, bool writing);
