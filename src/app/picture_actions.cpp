@@ -17,7 +17,7 @@ PictureRequest CurrentPictureRequest(const AppState& app) {
   return request;
 }
 
-void RunScreenView(Machine& machine, AppState& app) {
+bool DrawScreenView(Machine& machine, AppState& app, std::string& closingMessage) {
   GraphicsState& graphics = app.picture->stereo.graphics;
   app.MessageText = "Viewer : " + app.PictureFile;
   if (app.MessageText.size() > 255) app.MessageText.resize(255);
@@ -26,26 +26,33 @@ void RunScreenView(Machine& machine, AppState& app) {
   } else {
     ReenterGraphics(machine, graphics, app.MessageText);
   }
-  if (graphics.GraphicsMode == NoGraphics) {
-    ShowTextPrompt(machine, app, "Graphics Hardware not supported");
-    return;
-  }
+  if (graphics.GraphicsMode == NoGraphics) return false;
   PictureRequest request = CurrentPictureRequest(app);
   app.ChecksumOk = ValidatePictureFile(machine, request.path, graphics, app.MessageText,
                                        app.picture->decoder.buffer) == PictureVerdict::Valid;
-  if (app.ChecksumOk) {
-    DecodeResult result = DecodePicture(machine, *app.picture, request, app.input, app.LastKey);
-    app.LastOutcome = result.outcome;
-    if (result.outcome == DecodeOutcome::BadData) {
-      app.MessageText = "Picture data damaged - ";
-      ShowGraphicsPrompt(machine, app, app.MessageText);
-    } else {
-      ShowGraphicsPrompt(machine, app, " ");
-    }
-  } else {
-    ShowGraphicsPrompt(machine, app, app.MessageText);
+  if (!app.ChecksumOk) {
+    closingMessage = app.MessageText;
+    return true;
   }
-  LeaveGraphics(machine, graphics);
+  DecodeResult result = DecodePicture(machine, *app.picture, request, app.input, app.LastKey);
+  app.LastOutcome = result.outcome;
+  if (result.outcome == DecodeOutcome::BadData) {
+    app.MessageText = "Picture data damaged - ";
+    closingMessage = app.MessageText;
+  } else {
+    closingMessage = " ";
+  }
+  return true;
+}
+
+void RunScreenView(Machine& machine, AppState& app) {
+  std::string closingMessage;
+  if (!DrawScreenView(machine, app, closingMessage)) {
+    ShowTextPrompt(machine, app, "Graphics Hardware not supported");
+    return;
+  }
+  ShowGraphicsPrompt(machine, app, closingMessage);
+  LeaveGraphics(machine, app.picture->stereo.graphics);
 }
 
 }  // namespace dw

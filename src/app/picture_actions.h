@@ -3,13 +3,19 @@
 // export beside the picture.
 #pragma once
 
+#include <string>
+
 #include "app/app_state.h"
 #include "platform/machine.h"
 
 namespace dw {
 
-// Runs the view of app.CurrentChoice for the chosen app.PictureFile in app.CurrentDir.
+// Runs the view of app.CurrentChoice for the chosen app.PictureFile in app.CurrentDir, from
+// entering graphics to the closing prompt and back to text mode.
 void RunScreenView(Machine& machine, AppState& app);
+// The view up to its closing prompt: graphics entered, the file validated and decoded, the
+// closing prompt's message in closingMessage. False when there is no graphics screen to draw on.
+bool DrawScreenView(Machine& machine, AppState& app, std::string& closingMessage);
 
 // The free space an export asks for before it writes anything.
 inline constexpr int32_t kExportSpaceNeeded = 334000;

@@ -21,12 +21,15 @@ void ShowTextPrompt(Machine& machine, AppState& app, const std::string& message)
   app.LastKey = 0;
 }
 
-void ShowGraphicsPrompt(Machine& machine, AppState& app, const std::string& message) {
-  GraphicsState& graphics = app.picture->stereo.graphics;
-  AlertBeep(machine);
+void ShowGraphicsPromptLine(Machine& machine, AppState& app, const std::string& message) {
   std::string line = message + " Press any key ... ";
   if (line.size() > 255) line.resize(255);
-  DrawStatusBar(machine, graphics, line);
+  DrawStatusBar(machine, app.picture->stereo.graphics, line);
+}
+
+void ShowGraphicsPrompt(Machine& machine, AppState& app, const std::string& message) {
+  AlertBeep(machine);
+  ShowGraphicsPromptLine(machine, app, message);
   while (KeyWaiting(machine)) app.LastKey = NextInputKey(machine, app.input);
   do {
     app.LastKey = NextInputKey(machine, app.input);

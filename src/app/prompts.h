@@ -11,5 +11,7 @@ namespace dw {
 
 void ShowTextPrompt(Machine& machine, AppState& app, const std::string& message);
 void ShowGraphicsPrompt(Machine& machine, AppState& app, const std::string& message);
+// The graphics prompt's line in the status bar, without the beep and the wait.
+void ShowGraphicsPromptLine(Machine& machine, AppState& app, const std::string& message);
 
 }  // namespace dw
