@@ -1,0 +1,44 @@
+# bash completion for depthweave                                        -*- shell-script -*-
+
+_depthweave() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  local commands="info ps render encode replay"
+  if [[ $COMP_CWORD -eq 1 ]]; then
+    COMPREPLY=($(compgen -W "$commands --window --terminal --version --help" -- "$cur"))
+    return
+  fi
+  local command=${COMP_WORDS[1]} options="" pictures=""
+  case $command in
+    info) options="--help" pictures="@(rle|RLE)" ;;
+    ps) options="-o --density --invert --help" pictures="@(rle|RLE)" ;;
+    render) options="-o --view --red-blue --density --invert --help" pictures="@(rle|RLE)" ;;
+    encode) options="-o --title --hfactor --vfactor --help" pictures="@(png|PNG|pgm|PGM)" ;;
+    replay) options="--snapshots --help" ;;
+    *) return ;;
+  esac
+  case $prev in
+    -o)
+      COMPREPLY=($(compgen -f -- "$cur"))
+      compopt -o filenames 2>/dev/null
+      return ;;
+    --snapshots)
+      COMPREPLY=($(compgen -d -- "$cur"))
+      compopt -o filenames 2>/dev/null
+      return ;;
+    --view) COMPREPLY=($(compgen -W "white-black two-colour shape print" -- "$cur")); return ;;
+    --hfactor) COMPREPLY=($(compgen -W "1 2 4 8 16 32 64" -- "$cur")); return ;;
+    --density | --vfactor | --title) return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    return
+  fi
+  compopt -o filenames 2>/dev/null
+  if [[ -n $pictures ]]; then
+    local IFS=$'\n'
+    COMPREPLY=($(compgen -d -- "$cur"; shopt -s extglob; compgen -f -X "!*.$pictures" -- "$cur"))
+  else
+    COMPREPLY=($(compgen -f -- "$cur"))
+  fi
+}
+complete -F _depthweave depthweave
