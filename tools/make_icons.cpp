@@ -2,11 +2,11 @@
 // on a rounded blue tile. Run as `make_icons FOLDER`; it writes FOLDER/depthweave-SIZE.png for
 // every size the desktop asks for and FOLDER/depthweave.svg.
 //
-// The icon is laid out on a grid of cells: 32 x 32 for the SVG and for 32 pixels and up, where
-// the dot field hides a raised disc (one cell less of repeat distance, as the program's own
-// stereograms do), and a coarser 16 x 16 grid for the 16-pixel icon, where single pixels must
-// still read as dots and marks. The dots come from a fixed-seed generator, so every build
-// draws the same icon.
+// The icon is laid out on a grid of cells: 32 x 32 for the SVG and for the sizes it divides,
+// where the dot field hides a raised disc (one cell less of repeat distance, as the program's
+// own stereograms do), and a coarser 16 x 16 grid for 16 and 48 pixels, so that every dot is a
+// whole number of pixels and the 16-pixel icon still reads as dots and marks. The dots come from a
+// fixed-seed generator, so every build draws the same icon.
 #include <png.h>
 
 #include <algorithm>
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   for (int size : {16, 32, 48, 64, 128, 256}) {
     const std::string path = folder + "/depthweave-" + std::to_string(size) + ".png";
-    if (!WritePng(path, size, Rasterise(size < 32 ? kSmall : kLarge, size))) {
+    if (!WritePng(path, size, Rasterise(size % kLarge.grid == 0 ? kLarge : kSmall, size))) {
       std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
       return 1;
     }
