@@ -51,7 +51,10 @@ struct Bench {
   InputState input;
   uint8_t lastKey = 0;
   std::string message;
-  Bench() { AttachFrontEnd(machine, frontEnd); }
+  Bench() {
+    machine.dos = HostFileAccess();
+    AttachFrontEnd(machine, frontEnd);
+  }
 };
 
 void BM_Validate(benchmark::State& state) {
@@ -119,7 +122,7 @@ void BM_PostScriptExportFloor(benchmark::State& state) {
   RandomGenerator rng;
   for (auto _ : state) {
     TextFileWriter writer;
-    DosState dos;
+    DosState dos = HostFileAccess();
     CreateTextFile(writer, dos, target);
     size_t written = 0;
     uint32_t white = 0;

@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   dw::HeadlessFrontEnd frontEnd;
   dw::Machine machine;
+  machine.dos = dw::HostFileAccess();  // the picture is a host file
   dw::AttachFrontEnd(machine, frontEnd);
   auto work = std::make_unique<dw::PictureWork>();
   dw::InputState input;

@@ -8,7 +8,7 @@ namespace dw {
 std::unique_ptr<Batch> StartPictureBatch(const std::string& hostPath, ViewMode choice,
                                          const AppSettings& settings) {
   auto batch = std::make_unique<Batch>();
-  batch->machine.dos.hostPaths = true;
+  batch->machine.dos = HostFileAccess();
   AttachFrontEnd(batch->machine, batch->frontEnd);
   AppState& app = batch->app;
   InitInput(batch->machine, app.input);

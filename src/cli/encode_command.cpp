@@ -105,7 +105,7 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
     source.rows = ReadDepthMap(input, static_cast<uint32_t>(kPictureRows / source.horizontalFactor),
                                static_cast<uint32_t>(rows));
     const std::string bytes = WriteDepthPicture(source);
-    DosState dos;
+    const DosState dos = HostFileAccess();
     TextFileWriter writer;
     CreateTextFile(writer, dos, output);
     WriteText(writer, bytes);

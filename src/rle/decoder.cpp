@@ -191,6 +191,7 @@ DecodeResult DecodePicture(Machine& machine, PictureWork& work, const PictureReq
 std::vector<DepthRow> DecodeDepthRows(const std::string& hostPath, bool invert) {
   // A private machine and picture state: rows are collected by the count-only view.
   Machine machine;
+  machine.dos = HostFileAccess();
   auto work = std::make_unique<PictureWork>();
   PictureRequest request;
   request.mode = kViewCountRows;

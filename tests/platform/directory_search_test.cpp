@@ -174,7 +174,7 @@ TEST(FindFirst, HostPathsSearchAHostFolder) {
   test::TempDir dir;
   test::WriteFile(dir / "sphere.rle", "x");
   test::WriteFile(dir / "my_big_picture.rle", "x");
-  DosState dos;
+  DosState dos = HostFileAccess();
   EXPECT_EQ(Search(dos, dir / "*.RLE", 0x3F),
             (std::vector<std::string>{"MY_BIG~1.RLE 20", "SPHERE.RLE 20"}));
 }

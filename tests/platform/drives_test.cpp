@@ -45,7 +45,7 @@ TEST(MapDrives, DefaultsThenEnvironment) {
     auto found = env.find(name);
     return found == env.end() ? nullptr : found->second.c_str();
   };
-  DosState dos;
+  DosState dos = HostFileAccess();
   dos.currentDrive = 5;
   MapDrives(dos, {dir / "start", dir / "samples", dir / "home"}, getEnv);
   EXPECT_FALSE(dos.hostPaths);
@@ -240,7 +240,7 @@ TEST(HostPath, NewFilesKeepTheHostStemOfTheirNeighbours) {
 }
 
 TEST(HostPath, HostPathsPassThrough) {
-  DosState dos;
+  const DosState dos = HostFileAccess();
   for (const char* path : {"/tmp/x.rle", "relative/y.ps", "C:\\PICS\\A.RLE", ""}) {
     EXPECT_EQ(HostPath(dos, path), path);
   }

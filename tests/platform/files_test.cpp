@@ -20,7 +20,7 @@ TEST(InputFile, ByteAndBlockReadsInterleave) {
   std::string bytes;
   for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(i * 7);
   WriteFile(dir / "f", bytes);
-  DosState dos;
+  DosState dos = HostFileAccess();
   InputFile file = OpenInputFile(dos, dir / "f");
   EXPECT_EQ(file.size, 3000u);
   std::string got;
@@ -41,7 +41,7 @@ TEST(InputFile, ByteAndBlockReadsInterleave) {
 
 TEST(InputFile, OpeningFailuresCarryDosErrorNumbers) {
   TempDir dir;
-  DosState dos;
+  DosState dos = HostFileAccess();
   struct Case {
     std::string path;
     int code;
@@ -61,7 +61,7 @@ TEST(InputFile, OpeningFailuresCarryDosErrorNumbers) {
 
 TEST(TextFileWriter, TargetChangesOnlyWhenTheFileIsComplete) {
   TempDir dir;
-  DosState dos;
+  DosState dos = HostFileAccess();
   const std::string target = dir / "doc.txt";
   WriteFile(target, "old");
   {

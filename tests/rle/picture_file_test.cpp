@@ -120,7 +120,7 @@ TEST(PictureHeader, TitleFactorsAndPosition) {
   };
   for (const Case& c : cases) {
     WriteFile(dir / "h.rle", c.bytes);
-    DosState dos;
+    DosState dos = HostFileAccess();
     InputFile file = OpenInputFile(dos, dir / "h.rle");
     PictureHeader header = ReadPictureHeader(file);
     EXPECT_TRUE(header.complete);

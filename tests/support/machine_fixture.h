@@ -1,4 +1,5 @@
 // A headless machine with the program-wide picture state, for tests of the program's modules.
+// Its files are reached by host paths (the tests' temporary folders), as in batch use.
 #pragma once
 
 #include <memory>
@@ -18,7 +19,10 @@ struct HeadlessMachine {
   uint8_t lastKey = 0;
   std::string message;
 
-  HeadlessMachine() { AttachFrontEnd(machine, frontEnd); }
+  HeadlessMachine() {
+    machine.dos = HostFileAccess();
+    AttachFrontEnd(machine, frontEnd);
+  }
 };
 
 }  // namespace dw::test

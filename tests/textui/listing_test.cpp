@@ -135,7 +135,7 @@ class ListingFolder : public ::testing::Test {
   }
 
   test::TempDir folder;
-  DosState dos;
+  DosState dos = HostFileAccess();
 };
 
 TEST_F(ListingFolder, PagesHoldTheCapacityAndTellWhetherMoreFollow) {

@@ -84,6 +84,12 @@ const Drive* DriveAt(const DosState& dos, int drive) {
 
 }  // namespace
 
+DosState HostFileAccess() {
+  DosState dos;
+  dos.hostPaths = true;
+  return dos;
+}
+
 void MapDrives(DosState& dos, const DriveDefaults& defaults,
                const std::function<const char*(const char*)>& getEnv) {
   const std::string start = AbsoluteFolder(defaults.startFolder, "");

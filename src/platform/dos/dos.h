@@ -1,8 +1,8 @@
 // Drives and files of the machine. Drive letters A: to G: map to host folders; each drive keeps
 // its own current directory; paths are DOS paths (C:\PICS\NEW\), upper case, backslashes, and
 // never leave their drive's folder. Host names that are not valid 8.3 names get aliases
-// (MY_BIG~1.RLE). In batch use (hostPaths) the program is handed host paths and they pass
-// through unchanged.
+// (MY_BIG~1.RLE). Batch commands and snapshots are handed host paths instead: they ask for
+// HostFileAccess(), where paths pass through unchanged.
 #pragma once
 
 #include <array>
@@ -38,10 +38,14 @@ struct Drive {
 };
 
 struct DosState {
-  bool hostPaths = true;
+  bool hostPaths = false;  // true only through HostFileAccess()
   std::array<Drive, kDriveCount> drives;
   int currentDrive = 3;  // 1 = A .. 7 = G; C: at start
 };
+
+// Files reached by host paths, unchanged and unconfined: for batch commands, which are handed
+// host paths on the command line, and for the snapshots a replay writes.
+DosState HostFileAccess();
 
 // Where the default drives point: C: the start folder, D: the sample pictures, E: home.
 struct DriveDefaults {

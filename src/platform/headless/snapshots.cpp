@@ -12,7 +12,7 @@ namespace dw {
 namespace {
 
 void WriteWholeFile(const std::string& path, const std::string& text) {
-  DosState host;  // snapshot paths are host paths
+  const DosState host = HostFileAccess();  // snapshot paths are host paths
   TextFileWriter writer;
   CreateTextFile(writer, host, path);
   WriteText(writer, text);
