@@ -14,20 +14,22 @@ namespace dw {
 namespace {
 
 constexpr const char* kReplayUsage =
-    "Usage: depthweave replay SCRIPT --snapshots DIR\n"
+    "Usage: depthweave replay SCRIPT --snapshots DIR [--png-text]\n"
     "Runs the interactive program without a display, typing the keys of SCRIPT each time it\n"
     "waits for input, and writes every screen it waits on into DIR: NNNN.txt and NNNN.attr in\n"
-    "text mode, NNNN.png in graphics mode, and beeps.txt with the tones sounded.\n"
+    "text mode, NNNN.png in graphics mode, and beeps.txt with the tones sounded. --png-text\n"
+    "also writes each text screen as it looks, NNNN.png (640 x 400).\n"
     "Script: one key per character; named keys <Enter> <Esc> <Space> <Tab> <Backspace> <Lt>\n"
-    "<F1>..<F10> <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn>; mouse <MouseUp>\n"
-    "<MouseDown> <MouseLeft> <MouseRight> <LeftClick> <RightClick>; {N} before a key types it\n"
-    "after N more checks for a waiting key; lines starting with # are comments.\n"
+    "<F1>..<F10> <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Insert> <Delete>;\n"
+    "mouse <MouseUp> <MouseDown> <MouseLeft> <MouseRight> <LeftClick> <RightClick>; <Quit>\n"
+    "asks the program to quit as a closed window does; {N} before a key types it after N more\n"
+    "checks for a waiting key; lines starting with # are comments.\n"
     "Drives: C: the current folder, D: the samples, E: home; DEPTHWEAVE_DRIVE_A..G map others.\n";
 
 }  // namespace
 
 int RunReplay(const Arguments& args, std::ostream& out, std::ostream& err) {
-  ParsedArguments parsed = ParseArguments(args, {"--snapshots"}, {"--help", "-h"});
+  ParsedArguments parsed = ParseArguments(args, {"--snapshots"}, {"--help", "-h", "--png-text"});
   if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
     out << kReplayUsage;
     return 0;
@@ -62,6 +64,7 @@ int RunReplay(const Arguments& args, std::ostream& out, std::ostream& err) {
   }
   auto session = StartReplaySession(folder);
   session->frontEnd.script = std::move(events);
+  session->snapshots.textPng = parsed.flags.count("--png-text") > 0;
   const int code = RunReplaySession(*session, err);
   out << session->snapshots.count << " snapshots\n";
   return code;

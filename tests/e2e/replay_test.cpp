@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -282,6 +283,27 @@ TEST_F(Replay, ExitQuestionBothAnswers) {
   for (size_t i = 0; i < session->machine.video.cells.size(); i += 2) {
     ASSERT_EQ(session->machine.video.cells[i], ' ');
     ASSERT_EQ(session->machine.video.cells[i + 1], 0x07);
+  }
+}
+
+TEST_F(Replay, TextScreensAsPicturesOnlyWhenAsked) {
+  WriteFile(work / "keys.txt", "c");
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "--png-text" : "text only");
+    fs::remove_all(shots.path());
+    Arguments args = {work / "keys.txt", "--snapshots", shots.path().string()};
+    if (asked) args.push_back("--png-text");
+    std::ostringstream out, err;
+    ASSERT_EQ(RunReplay(args, out, err), 0) << err.str();
+    ASSERT_TRUE(fs::exists(shots / "0001.txt"));
+    ASSERT_EQ(fs::exists(shots / "0001.png"), asked);
+    if (!asked) continue;
+    // The screen as it looks: 640 x 400, the title row in its colours, not all one colour.
+    const test::Image image = test::ReadImage(shots / "0001.png", PNG_FORMAT_RGB);
+    EXPECT_EQ(image.width, 640u);
+    EXPECT_EQ(image.height, 400u);
+    EXPECT_NE(std::count(image.pixels.begin(), image.pixels.end(), image.pixels[0]),
+              static_cast<std::ptrdiff_t>(image.pixels.size()));
   }
 }
 
