@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "app/picture_actions.h"
+#include "app/prompts.h"
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "cli/commands.h"
@@ -99,12 +100,14 @@ int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
       }
       WriteBitmapPng(output, kPrintWidth, kPrintHeight, dots);
     } else {
-      // The view runs as from the menu; the headless machine has no key to give at the closing
-      // prompt, which ends the run with the screen as the prompt left it.
-      try {
-        RunScreenView(batch->machine, app);
-      } catch (const InputExhausted&) {
+      // The view is drawn as from the menu, and the image is the screen as it stands once the
+      // closing prompt is shown, before the prompt would wait for a key.
+      std::string closingMessage;
+      if (!DrawScreenView(batch->machine, app, closingMessage)) {
+        err << "depthweave render: the graphics screen is not available\n";
+        return 1;
       }
+      ShowGraphicsPromptLine(batch->machine, app, closingMessage);
       if (app.LastOutcome == DecodeOutcome::BadData) {
         err << "depthweave render: " << path << ": damaged picture data; no image written\n";
         return 1;
