@@ -10,10 +10,6 @@
 namespace dw {
 namespace {
 
-uint8_t UpperCase(uint8_t key) {
-  return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 bool EndsInRle(const std::string& name) {
   return name.size() >= 3 && name.compare(name.size() - 3, 3, "RLE") == 0;
 }
@@ -29,7 +25,7 @@ void SelectDrive(Machine& machine, AppState& app) {
   WriteCentred(machine.video, 5, 15, 1, " Select drive A - G ");
   WriteCentred(machine.video, 6, 15, 1, "     for .RLE files      ");
   do {
-    app.LastKey = UpperCase(NextInputKey(machine, app.input));
+    app.LastKey = UpperCaseKey(NextInputKey(machine, app.input));
   } while (app.LastKey < 'A' || app.LastKey > 'G');
   const char letter = static_cast<char>(app.LastKey);
   app.MessageText = std::string(" ") + letter + " :  selected ";

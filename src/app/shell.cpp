@@ -24,10 +24,6 @@ bool IsSettingsChoice(ViewMode choice) {
   return choice == kViewToggleInvert || choice == kViewToggleColours || choice == kViewDensity;
 }
 
-uint8_t UpperCase(uint8_t key) {
-  return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 // Start-up of the modules, in the order the browser's mouse setting relies on.
 void StartModules(Machine& machine, AppState& app) {
   InitScreenWriter(machine.video, app.screen);
@@ -97,7 +93,7 @@ void ConfirmExit(Machine& machine, AppState& app) {
   app.LastKey = 0;
   AlertBeep(machine);
   for (;;) {
-    app.LastKey = UpperCase(NextInputKey(machine, app.input));
+    app.LastKey = UpperCaseKey(NextInputKey(machine, app.input));
     const uint8_t k = app.LastKey;
     if (k == KeyEnter || k == 'N' || k == 'Y' || k == KeyMouseRightButton ||
         k == KeyMouseLeftButton) {

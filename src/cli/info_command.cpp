@@ -38,7 +38,7 @@ int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
     out << "File:         " << path << "\n";
     if (verdict == PictureVerdict::ChecksumError) {
       out << "Checksum:     error\n";
-      err << "depthweave info: " << path << ": checksum error\n";
+      err << "depthweave info: " << path << ": " << VerdictProblem(verdict) << "\n";
       return 1;
     }
     InputFile file = OpenInputFile(batch->machine.dos, path);
@@ -47,15 +47,14 @@ int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
     out << "Title:        " << header.PictureTitle << "\n";
     if (verdict == PictureVerdict::IncompleteHeader) {
       out << "Checksum:     valid\n";
-      err << "depthweave info: " << path << ": the file ends inside its header\n";
+      err << "depthweave info: " << path << ": " << VerdictProblem(verdict) << "\n";
       return 1;
     }
     out << "Factors:      horizontal " << int{header.HorizontalFactor} << ", vertical "
         << int{header.VerticalFactor} << "\n";
     out << "Checksum:     valid\n";
     if (verdict == PictureVerdict::BadFactors) {
-      err << "depthweave info: " << path
-          << ": bad repeat factors (horizontal must divide 512, vertical must be at least 1)\n";
+      err << "depthweave info: " << path << ": " << VerdictProblem(verdict) << "\n";
       return 1;
     }
     PictureRequest request;

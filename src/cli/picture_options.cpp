@@ -16,26 +16,28 @@ std::string ReadPictureOptions(const ParsedArguments& parsed, PictureOptions& op
   return "";
 }
 
+const char* VerdictProblem(PictureVerdict verdict) {
+  switch (verdict) {
+    case PictureVerdict::Valid:
+      return "";
+    case PictureVerdict::ChecksumError:
+      return "checksum error";
+    case PictureVerdict::IncompleteHeader:
+      return "the file ends inside its header";
+    case PictureVerdict::BadFactors:
+      return "bad repeat factors (horizontal must divide 512, vertical must be at least 1)";
+  }
+  return "";
+}
+
 bool PictureIsDrawable(Batch& batch, const std::string& path, std::ostream& err,
                        const char* command) {
   AppState& app = batch.app;
   PictureVerdict verdict = ValidatePictureFile(batch.machine, path, app.picture->stereo.graphics,
                                                app.MessageText, app.picture->decoder.buffer);
   app.ChecksumOk = verdict == PictureVerdict::Valid;
-  switch (verdict) {
-    case PictureVerdict::Valid:
-      return true;
-    case PictureVerdict::ChecksumError:
-      err << "depthweave " << command << ": " << path << ": checksum error\n";
-      break;
-    case PictureVerdict::IncompleteHeader:
-      err << "depthweave " << command << ": " << path << ": the file ends inside its header\n";
-      break;
-    case PictureVerdict::BadFactors:
-      err << "depthweave " << command << ": " << path
-          << ": bad repeat factors (horizontal must divide 512, vertical must be at least 1)\n";
-      break;
-  }
+  if (verdict == PictureVerdict::Valid) return true;
+  err << "depthweave " << command << ": " << path << ": " << VerdictProblem(verdict) << "\n";
   return false;
 }
 

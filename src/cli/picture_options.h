@@ -9,6 +9,7 @@
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "platform/dos/runtime_error.h"
+#include "rle/picture_file.h"
 
 namespace dw {
 
@@ -18,6 +19,9 @@ struct PictureOptions {
 
 // Fills options from the parsed arguments; returns a problem text, empty when all is well.
 std::string ReadPictureOptions(const ParsedArguments& parsed, PictureOptions& options);
+
+// What is wrong with a picture of this verdict, for a command's error line ("" when valid).
+const char* VerdictProblem(PictureVerdict verdict);
 
 // Validates the file as a picture action does; on refusal writes one line naming the file and
 // the reason and returns false.

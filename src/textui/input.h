@@ -44,6 +44,10 @@ struct InputState {
 void InitInput(Machine& machine, InputState& input);
 // The next key code, waiting (without spinning) until there is one.
 uint8_t NextInputKey(Machine& machine, InputState& input);
+// A key code with the letters a..z made capitals; every other code as it is.
+inline constexpr uint8_t UpperCaseKey(uint8_t key) {
+  return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+}
 void AlertBeep(Machine& machine);
 void ResetMouse(Machine& machine);
 void WaitMouseRelease(Machine& machine);

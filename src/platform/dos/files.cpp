@@ -100,7 +100,7 @@ void ReadHost(InputFile& file, uint8_t* buffer, size_t count) {
 }  // namespace
 
 size_t ReadBlock(InputFile& file, uint8_t* buffer, size_t count) {
-  if (file.fd < 0) throw RuntimeError(103, file.name + ": file not open");
+  if (file.fd < 0) throw RuntimeError(kErrorFileNotOpen, file.name + ": file not open");
   // Never past the size seen at opening: a file that grows meanwhile is read as it was.
   uint64_t left = BytesUnread(file);
   if (count > left) count = static_cast<size_t>(left);
@@ -114,7 +114,7 @@ size_t ReadBlock(InputFile& file, uint8_t* buffer, size_t count) {
 
 bool ReadByte(InputFile& file, uint8_t& byte) {
   if (file.aheadPosition == file.aheadCount) {
-    if (file.fd < 0) throw RuntimeError(103, file.name + ": file not open");
+    if (file.fd < 0) throw RuntimeError(kErrorFileNotOpen, file.name + ": file not open");
     uint64_t left = BytesUnread(file);
     if (left == 0) return false;
     size_t take = static_cast<size_t>(std::min<uint64_t>(left, file.ahead.size()));
@@ -163,7 +163,7 @@ Replacement BeginReplacement(const std::string& hostTarget, const std::string& n
 }
 
 void CommitReplacement(Replacement& file, int pendingError, const std::string& name) {
-  if (file.fd < 0) throw RuntimeError(103, name + ": file not open");
+  if (file.fd < 0) throw RuntimeError(kErrorFileNotOpen, name + ": file not open");
   int err = pendingError;
   if (::close(file.fd) != 0 && err == 0) err = errno;
   file.fd = -1;
