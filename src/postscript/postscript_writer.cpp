@@ -116,6 +116,8 @@ std::string PostScriptName(const std::string& directory, const std::string& base
   return name;
 }
 
+// The title goes into a PostScript string: an unbalanced parenthesis or a backslash in it would
+// end the string early and run the rest of the title as PostScript, so those three are escaped.
 std::string EscapePostScriptText(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 8);
