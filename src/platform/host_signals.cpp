@@ -3,10 +3,13 @@
 #include "platform/host_signals.h"
 
 #include <limits.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 namespace dw {
 namespace {
@@ -16,7 +19,59 @@ volatile std::sig_atomic_t watchingMachines = 0;
 volatile std::sig_atomic_t unfinishedNoted = 0;
 char unfinishedPath[PATH_MAX];
 
+volatile std::sig_atomic_t terminalNoted = 0;
+int terminalFd = -1;
+struct termios terminalModes;
+char terminalLeave[128];
+size_t terminalLeaveLength = 0;
+
+volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t suspendAsked = 0;
+volatile std::sig_atomic_t continued = 0;
+
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+constexpr int kTerminalSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+struct sigaction crashPrevious[std::size(kCrashSignals)];
+struct sigaction terminalPrevious[std::size(kTerminalSignals)];
+bool terminalCaught = false;
+
+// Only async-signal-safe calls: write and tcsetattr.
+void RestoreNotedTerminal() {
+  if (!terminalNoted) return;
+  terminalNoted = 0;
+  size_t done = 0;
+  while (done < terminalLeaveLength) {
+    const ssize_t n = ::write(terminalFd, terminalLeave + done, terminalLeaveLength - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::tcsetattr(terminalFd, TCSAFLUSH, &terminalModes);
+}
+
+void OnCrashSignal(int signal) {
+  const int saved = errno;
+  RestoreNotedTerminal();
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    if (kCrashSignals[i] == signal) ::sigaction(signal, &crashPrevious[i], nullptr);
+  }
+  // Delivered when this handler returns, to the earlier action; a fault also comes again when
+  // the faulting instruction runs again.
+  ::raise(signal);
+  errno = saved;
+}
+
+void OnTerminalSignal(int signal) {
+  if (signal == SIGWINCH) resized = 1;
+  if (signal == SIGTSTP) suspendAsked = 1;
+  if (signal == SIGCONT) continued = 1;
+}
+
+bool Take(volatile std::sig_atomic_t& flag) {
+  if (!flag) return false;
+  flag = 0;
+  return true;
+}
 
 void OnQuitSignal(int signal) {
   if (watchingMachines > 0 && caughtSignal == 0) {
@@ -24,6 +79,7 @@ void OnQuitSignal(int signal) {
     return;
   }
   if (unfinishedNoted) ::unlink(unfinishedPath);
+  RestoreNotedTerminal();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -71,6 +127,81 @@ void NoteUnfinishedFile(const char* path) {
 
 void ForgetUnfinishedFile() {
   unfinishedNoted = 0;
+}
+
+void NoteTerminalToRestore(int fd, const struct termios& saved, const char* leaveBytes) {
+  terminalNoted = 0;
+  const size_t length = std::strlen(leaveBytes);
+  if (length > sizeof terminalLeave) return;
+  terminalFd = fd;
+  terminalModes = saved;
+  std::memcpy(terminalLeave, leaveBytes, length);
+  terminalLeaveLength = length;
+  terminalNoted = 1;
+}
+
+void ForgetTerminalToRestore() {
+  terminalNoted = 0;
+}
+
+void CatchCrashSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnCrashSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    struct sigaction previous {};
+    ::sigaction(kCrashSignals[i], nullptr, &previous);
+    if (previous.sa_handler == OnCrashSignal) continue;  // already ours
+    crashPrevious[i] = previous;
+    ::sigaction(kCrashSignals[i], &action, nullptr);
+  }
+}
+
+void CatchTerminalSignals() {
+  if (terminalCaught) return;
+  struct sigaction action {};
+  action.sa_handler = OnTerminalSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a front end blocked in poll wakes up to act on it.
+  action.sa_flags = 0;
+  for (size_t i = 0; i < std::size(kTerminalSignals); ++i) {
+    ::sigaction(kTerminalSignals[i], &action, &terminalPrevious[i]);
+  }
+  terminalCaught = true;
+}
+
+void ReleaseTerminalSignals() {
+  if (!terminalCaught) return;
+  for (size_t i = 0; i < std::size(kTerminalSignals); ++i) {
+    ::sigaction(kTerminalSignals[i], &terminalPrevious[i], nullptr);
+  }
+  terminalCaught = false;
+  resized = 0;
+  suspendAsked = 0;
+  continued = 0;
+}
+
+bool TakeResizeSignal() {
+  return Take(resized);
+}
+
+bool TakeSuspendSignal() {
+  return Take(suspendAsked);
+}
+
+bool TakeContinueSignal() {
+  return Take(continued);
+}
+
+void StopProcess() {
+  struct sigaction stop {
+  }, mine{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGTSTP, &stop, &mine);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &mine, nullptr);
 }
 
 }  // namespace dw
