@@ -1,5 +1,5 @@
-// Fuzzing validation and decoding: any bytes as a picture file, validated, then, when valid,
-// decoded into the print document and the white/black screen view.
+// Fuzzing the depth-picture reader: any bytes as a picture file, validated and, when valid,
+// decoded row by row (header, codes, back-references, row filling) without drawing a view.
 #include <unistd.h>
 
 #include <cstddef>
@@ -41,15 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 work->decoder.buffer) != dw::PictureVerdict::Valid) {
       return 0;
     }
-    std::string document;
     dw::PictureRequest request;
     request.path = path;
-    request.mode = dw::kViewPostScript;
-    request.postScript.memory = &document;
-    dw::DecodePicture(machine, *work, request, input, lastKey);
-    dw::GraphicsState& graphics = work->stereo.graphics;
-    dw::OpenGraphics(machine, graphics, "fuzz");
-    request.mode = dw::kViewWhiteBlack;
+    request.mode = dw::kViewCountRows;
     dw::DecodePicture(machine, *work, request, input, lastKey);
   } catch (const dw::RuntimeError&) {
   }

@@ -2,6 +2,7 @@
 // --terminal) the interactive program starts on a front end.
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "launch/run_interactive.h"
 #include "platform/host_quit.h"
 #include "platform/host_signals.h"
+#include "platform/host_streams.h"
 #if DEPTHWEAVE_HAS_WINDOW
 #include "platform/sdl/window_front_end.h"
 #endif
@@ -44,15 +46,30 @@ int main(int argc, char** argv) {
   // left behind, the screen restored.
   dw::CatchQuitSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
+  const bool interactive =
+      args.empty() || (args.size() == 1 && (args[0] == "--window" || args[0] == "--terminal"));
+  // Before anything is opened: a command's output has nowhere to go when standard output is
+  // closed, and the first file opened would take its place.
+  dw::FillClosedStandardStreams(interactive);
+  if (!interactive && !dw::StandardOutputOpen()) {
+    std::cerr << "depthweave: standard output is closed\n";
+    return 1;
+  }
   int code = 0;
   try {
-    if (args.empty() || (args.size() == 1 && (args[0] == "--window" || args[0] == "--terminal"))) {
+    if (interactive) {
       code = StartInteractive(args.empty() ? "" : args[0]);
     } else {
       code = dw::RunCommandLine(args, std::cout, std::cerr);
     }
   } catch (const dw::HostQuit& quit) {
     return quit.exitCode;
+  }
+  if (!interactive) {
+    if (const int err = dw::CloseStandardOutput(); err != 0) {
+      std::cerr << "depthweave: write error on standard output: " << std::strerror(err) << "\n";
+      if (code == 0) code = 1;
+    }
   }
   // A signal that came while the machine could no longer act on it still ends the run as one.
   if (int signal = dw::CaughtQuitSignal()) return dw::kExitCodeForSignalBase + signal;

@@ -45,6 +45,16 @@ ParsedArguments ParseArguments(const Arguments& args, const std::set<std::string
   return parsed;
 }
 
+std::string EmptyNameProblem(const ParsedArguments& parsed) {
+  for (const std::string& arg : parsed.positional) {
+    if (arg.empty()) return "a file name is an empty argument ('')";
+  }
+  for (const auto& [name, value] : parsed.values) {
+    if (value.empty()) return "option " + name + " is given an empty value ('')";
+  }
+  return "";
+}
+
 std::string OptionValue(const ParsedArguments& parsed, std::initializer_list<const char*> names) {
   for (const char* name : names) {
     if (auto it = parsed.values.find(name); it != parsed.values.end()) return it->second;

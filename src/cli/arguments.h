@@ -24,6 +24,11 @@ struct ParsedArguments {
 ParsedArguments ParseArguments(const Arguments& args, const std::set<std::string>& valueOptions,
                                const std::set<std::string>& flagOptions);
 
+// A problem text when an argument is empty, as a file name typed as "" or a variable that was
+// not set gives; empty when there is none. Such an argument names nothing and never means
+// "the default".
+std::string EmptyNameProblem(const ParsedArguments& parsed);
+
 // The value of the first of the given options that was set, or "".
 std::string OptionValue(const ParsedArguments& parsed, std::initializer_list<const char*> names);
 

@@ -204,21 +204,26 @@ bool IsPgmSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// The next byte that is not white space or part of a comment ("#" to the end of the line).
-int NextSignificant(PgmReader& p) {
-  for (;;) {
-    int c = std::getc(p.file);
-    if (c == '#') {
-      while (c != '\n' && c != '\r' && c != EOF) c = std::getc(p.file);
-    }
-    if (c == EOF) PgmEnded(p);
-    if (!IsPgmSpace(c)) return c;
+// The next header byte. A comment, from "#" through the carriage return or line feed that ends
+// it, is read as that one line end: it may stand wherever white space may, including as the
+// single white-space byte that ends the maximum grey value before the raster, as the netpbm
+// library reads it. The end of the file only where endAllowed says so.
+int HeaderByte(PgmReader& p, bool endAllowed = false) {
+  int c = std::getc(p.file);
+  if (c == '#') {
+    do {
+      c = std::getc(p.file);
+    } while (c != '\n' && c != '\r' && c != EOF);
   }
+  if (c == EOF && (!endAllowed || std::ferror(p.file))) PgmEnded(p);
+  return c;
 }
 
-// A decimal number of at most `limit`; leaves the byte after it consumed (white space).
-uint64_t ReadPgmNumber(PgmReader& p, uint64_t limit, const char* what) {
-  int c = NextSignificant(p);
+// A decimal number of at most `limit`, with the one white-space byte (or comment) after it
+// consumed; the file may end right after the last grey value of a plain PGM.
+uint64_t ReadPgmNumber(PgmReader& p, uint64_t limit, const char* what, bool endAllowed = false) {
+  int c = HeaderByte(p);
+  while (IsPgmSpace(c)) c = HeaderByte(p);
   if (c < '0' || c > '9') Refuse(p.path, std::string("bad PGM data: the ") + what + " is missing");
   uint64_t value = 0;
   while (c >= '0' && c <= '9') {
@@ -226,12 +231,9 @@ uint64_t ReadPgmNumber(PgmReader& p, uint64_t limit, const char* what) {
     if (value > limit) {
       Refuse(p.path, std::string("the ") + what + " is above " + std::to_string(limit));
     }
-    c = std::getc(p.file);
+    c = HeaderByte(p, endAllowed);
   }
-  if (c == EOF && std::ferror(p.file)) PgmEnded(p);
-  if (c == '#') {
-    std::ungetc(c, p.file);  // a comment right after a number still ends it
-  } else if (c != EOF && !IsPgmSpace(c)) {
+  if (c != EOF && !IsPgmSpace(c)) {
     Refuse(p.path, std::string("bad PGM data: the ") + what + " is not a number");
   }
   return value;
@@ -258,7 +260,7 @@ void ReadPgm(const std::string& path, FILE* file, bool binary, BoxResampler& res
     for (uint64_t x = 0; x < columns; ++x) {
       uint64_t value;
       if (!binary) {
-        value = ReadPgmNumber(p, 65535, "grey value");
+        value = ReadPgmNumber(p, 65535, "grey value", true);
       } else if (sampleBytes == 2) {
         value = (uint64_t{raw[2 * x]} << 8) | raw[2 * x + 1];
       } else {

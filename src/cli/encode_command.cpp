@@ -24,7 +24,7 @@ constexpr const char* kEncodeUsage =
     "The map (PNG, or PGM P2/P5) is averaged onto 512/hfactor x 512/vfactor samples.\n"
     "\n"
     "Options:\n"
-    "  -o OUT        the depth picture to write\n"
+    "  -o OUT        the depth picture to write; '-' for standard output\n"
     "  --title T     its title (default: the depth map's name without its extension)\n"
     "  --hfactor N   horizontal repeat factor: 1, 2, 4, 8, 16, 32 or 64 (default 1)\n"
     "  --vfactor N   vertical repeat factor: 1..93 (default 1)\n"
@@ -58,6 +58,9 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
   ParsedArguments parsed = ParseArguments(
       args, {"-o", "--output", "--title", "--hfactor", "--vfactor"}, {"--help", "-h"});
   if (!parsed.error.empty()) return UsageError(err, parsed.error);
+  if (std::string problem = EmptyNameProblem(parsed); !problem.empty()) {
+    return UsageError(err, problem);
+  }
   if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
     out << kEncodeUsage;
     return 0;
@@ -69,6 +72,10 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
   const std::string input = parsed.positional[0];
   const std::string output = OptionValue(parsed, {"-o", "--output"});
   if (output.empty()) return UsageError(err, "no output file given (-o OUT.RLE)");
+  if (SameHostFile(input, output)) {
+    err << "depthweave encode: " << output << ": output would replace the input\n";
+    return 1;
+  }
 
   DepthSource source;
   if (parsed.values.count("--hfactor")) {
@@ -120,7 +127,7 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
     err << "depthweave encode: " << input << ": not enough memory to read the depth map\n";
     return 1;
   }
-  out << output << "\n";
+  if (!NamesStandardOutput(output)) out << output << "\n";
   return 0;
 }
 

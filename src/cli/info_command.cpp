@@ -23,10 +23,11 @@ int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
     out << kInfoUsage;
     return 0;
   }
-  if (!parsed.error.empty() || parsed.positional.size() != 1) {
-    err << "depthweave info: " << (parsed.error.empty() ? "expected one FILE" : parsed.error)
-        << "\n"
-        << kInfoUsage;
+  std::string problem = parsed.error;
+  if (problem.empty() && parsed.positional.size() != 1) problem = "expected one FILE";
+  if (problem.empty()) problem = EmptyNameProblem(parsed);
+  if (!problem.empty()) {
+    err << "depthweave info: " << problem << "\n" << kInfoUsage;
     return 2;
   }
   const std::string& path = parsed.positional[0];

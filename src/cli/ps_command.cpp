@@ -8,6 +8,7 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/picture_options.h"
+#include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
 
 namespace dw {
@@ -34,6 +35,7 @@ int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
   std::string problem = parsed.error;
   if (problem.empty() && parsed.positional.size() != 1) problem = "expected one FILE";
   if (problem.empty()) problem = ReadPictureOptions(parsed, options);
+  if (problem.empty()) problem = EmptyNameProblem(parsed);
   if (!problem.empty()) {
     err << "depthweave ps: " << problem << "\n" << kPsUsage;
     return 2;
@@ -44,15 +46,18 @@ int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
     AppState& app = batch->app;
     PictureRequest request = CurrentPictureRequest(app);
     request.postScript.path = OptionValue(parsed, {"-o", "--output"});
-    const bool toStandardOutput = request.postScript.path == "-";
-    if (toStandardOutput) request.postScript.path = "/dev/stdout";
     const std::string target = request.postScript.path.empty()
                                    ? PostScriptName(app.CurrentDir, BaseName(app.PictureFile))
                                    : request.postScript.path;
+    request.postScript.path = target;
+    if (SameHostFile(path, target)) {
+      err << "depthweave ps: " << target << ": output would replace the input\n";
+      return 1;
+    }
     // The program's own check before an export; a folder that is not there is left to the
     // write, which names the real problem.
     const std::string folder = FolderPart(target).empty() ? "." : FolderPart(target);
-    if (!toStandardOutput && std::filesystem::is_directory(folder) &&
+    if (!WrittenThrough(target) && std::filesystem::is_directory(folder) &&
         FreeSpace(batch->machine.dos, folder) < kExportSpaceNeeded) {
       err << "depthweave ps: " << target << ": not enough space on destination drive\n";
       return 1;
@@ -64,7 +69,7 @@ int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
       err << "depthweave ps: " << path << ": damaged picture data; no document written\n";
       return 1;
     }
-    if (!toStandardOutput) out << target << "\n";
+    if (!NamesStandardOutput(target)) out << target << "\n";
     return 0;
   } catch (const RuntimeError& e) {
     ReportRuntimeError(err, "ps", e);

@@ -8,6 +8,7 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/picture_options.h"
+#include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/video/png_write.h"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* kRenderUsage =
     "Usage: depthweave render FILE -o OUT.png [--view VIEW] [--red-blue] [--density N]\n"
     "                         [--invert]\n"
-    "Draws a view of the depth picture FILE into a PNG image.\n"
+    "Draws a view of the depth picture FILE into a PNG image ('-o -' for standard output).\n"
     "  --view white-black   the white/black stereogram screen (default)\n"
     "  --view two-colour    the red/green stereogram screen (red/blue with --red-blue)\n"
     "  --view shape         the depth picture itself in colours\n"
@@ -75,11 +76,16 @@ int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
                                          : kViewCountRows;
   if (problem.empty() && mode == kViewCountRows) problem = "unknown view '" + view + "'";
   if (problem.empty()) problem = ReadPictureOptions(parsed, options);
+  if (problem.empty()) problem = EmptyNameProblem(parsed);
   if (!problem.empty()) {
     err << "depthweave render: " << problem << "\n" << kRenderUsage;
     return 2;
   }
   const std::string& path = parsed.positional[0];
+  if (SameHostFile(path, output)) {
+    err << "depthweave render: " << output << ": output would replace the input\n";
+    return 1;
+  }
   try {
     auto batch = StartPictureBatch(path, mode, options.settings);
     AppState& app = batch->app;
@@ -114,7 +120,7 @@ int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
       }
       WriteScreenPng(output, batch->machine.video);
     }
-    out << output << "\n";
+    if (!NamesStandardOutput(output)) out << output << "\n";
     return 0;
   } catch (const RuntimeError& e) {
     ReportRuntimeError(err, "render", e);

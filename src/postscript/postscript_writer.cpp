@@ -111,9 +111,8 @@ std::string BaseName(const std::string& pictureName) {
 }
 
 std::string PostScriptName(const std::string& directory, const std::string& baseName) {
-  std::string name = directory + baseName + "ps";
-  if (name.size() > 255) name.resize(255);
-  return name;
+  // Never cut: a shortened name would be some other file's.
+  return directory + baseName + "ps";
 }
 
 // The title goes into a PostScript string: an unbalanced parenthesis or a backslash in it would

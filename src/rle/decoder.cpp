@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/dos/runtime_error.h"
 #include "textui/input.h"
 #include "textui/text_screen.h"
 
@@ -109,6 +110,10 @@ DecodeResult DecodePicture(Machine& machine, PictureWork& work, const PictureReq
     PostScriptTarget target = request.postScript;
     if (target.path.empty() && !target.memory) {
       target.path = PostScriptName(request.directory, BaseName(request.pictureName));
+    }
+    if (!target.memory &&
+        SameHostFile(HostPath(machine.dos, request.path), HostPath(machine.dos, target.path))) {
+      throw RuntimeError(kErrorAccessDenied, target.path + ": output would replace the input");
     }
     BeginPostScript(machine, work.print, target, header.PictureTitle);
   }

@@ -155,19 +155,37 @@ TEST_F(Commands, PsToStandardOutputAndThroughALink) {
   EXPECT_NE(ReadFile(dir / "doc.ps"), ReadFile(piped));
 }
 
+// Each refused before anything is written: no temporary file, no half document.
 TEST_F(Commands, PsIntoAFolderThatCannotTakeItFailsCleanly) {
+  fs::create_directory(dir / "sub");
+  TempDir maps;
+  WriteFile(maps / "map.pgm", "P2\n1 1\n1\n1\n");
   struct Case {
     std::string target;
     const char* problem;
   };
-  for (const Case& c :
-       {Case{dir / "missing/x.ps", "No such file or directory"},
-        Case{picture + "/x.ps", "Not a directory"}, Case{dir.path().string(), "Is a directory"}}) {
-    Outcome o = RunCli({"ps", picture, "-o", c.target});
-    EXPECT_EQ(o.code, 1);
-    EXPECT_NE(o.err.find(c.target + ": " + c.problem), std::string::npos) << o.err;
+  const Case cases[] = {
+      {dir / "missing/x.ps", "No such file or directory"},
+      {picture + "/x.ps", "Not a directory"},
+      {picture + "/", "Not a directory"},
+      {dir / "new.ps/", "names a folder"},
+      {dir.path().string(), "is a folder"},
+      {dir / ".", "is a folder"},
+      {dir / "sub/..", "is a folder"},
+      {dir / "sub/", "is a folder"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"ps", "render", "encode"}) {
+      SCOPED_TRACE(c.target + " " + command);
+      Arguments args = {command, picture, "-o", c.target};
+      if (std::string(command) == "encode") args[1] = maps / "map.pgm";
+      Outcome o = RunCli(args);
+      EXPECT_EQ(o.code, 1);
+      EXPECT_NE(o.err.find(c.target + ": " + c.problem), std::string::npos) << o.err;
+      EXPECT_EQ(FilesIn(), 2u);
+      EXPECT_TRUE(fs::is_empty(dir / "sub"));
+    }
   }
-  EXPECT_EQ(FilesIn(), 1u);
 }
 
 TEST_F(Commands, AFolderOrAnUnreadableFileIsNotAPicture) {

@@ -180,6 +180,37 @@ TEST_F(EncodeCommand, TwoByTwoPgmMapsFillTheirQuadrants) {
   }
 }
 
+// A comment, "#" through its line end, counts as that line end wherever white space may stand
+// in the header, also as the one byte that ends the maximum before the raster; raster bytes
+// that look like "#" or white space are grey values.
+TEST_F(EncodeCommand, PgmCommentsInEveryPlaceOfTheHeader) {
+  const std::string raster = {'#', '\n', ' ', '\xFF'};  // 35, 10, 32, 255
+  struct Case {
+    const char* name;
+    std::string header;
+  };
+  const Case cases[] = {
+      {"none", "P5\n2 2\n255\n"},
+      {"right after the magic", "P5# made by hand\n2 2\n255\n"},
+      {"on lines of their own", "P5\n# one\n# two\n2 2\n255\n"},
+      {"right after each number", "P5\n2# width\n2# height\n255# maximum\n"},
+      {"after white space", "P5 # a\n2 # b\n2 # c\n255\n"},
+      {"ended by a carriage return", "P5#a\r2#b\r2#c\r255#d\r"},
+      {"empty", "P5#\n2#\n2#\n255#\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir / "map.pgm", c.header + raster);
+    std::vector<DepthRow> rows = Encode(dir / "map.pgm");
+    // 35 of 255 is level 8.6, 10 is 2.5, 32 is 7.9.
+    ExpectQuadrants(rows, 9, 2, 8, 63);
+  }
+  // A comment before the maximum's white space is no comment once the raster has begun.
+  WriteFile(dir / "map.pgm", std::string("P5\n2 2\n255\n#\n") + "\x01\n");
+  std::vector<DepthRow> rows = Encode(dir / "map.pgm");
+  ExpectQuadrants(rows, 9, 2, 0, 2);
+}
+
 TEST_F(EncodeCommand, PngMapsOfEveryKindAreReadAsGrey) {
   struct Case {
     const char* name;

@@ -183,7 +183,7 @@ TEST_F(PngWriteTest, FailedWritesNameThePathAndLeaveNothingBehind) {
        [&](const std::string& p) { WriteScreenPng(p, *screen); }, std::strerror(ENOENT)},
       // The image is complete but cannot take the place of a folder: the temporary must go.
       {"target is a folder", (dir / "folder").string(),
-       [&](const std::string& p) { WriteScreenPng(p, *screen); }, std::strerror(EISDIR)},
+       [&](const std::string& p) { WriteScreenPng(p, *screen); }, "is a folder"},
       // libpng itself refuses (wider than it will write) and leaves by its error handler.
       {"refused by libpng", (dir / "wide.png").string(),
        [](const std::string& p) { WriteBitmapPng(p, 1000001, 1, std::vector<uint8_t>(1000001)); },

@@ -39,15 +39,9 @@ struct PngSink {
 
 void WriteData(png_structp png, png_bytep data, size_t length) {
   auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  while (length > 0) {
-    ssize_t n = ::write(sink->fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      sink->writeErrno = n < 0 ? errno : ENOSPC;
-      png_error(png, "write failed");
-    }
-    data += n;
-    length -= static_cast<size_t>(n);
+  if (const int err = WriteAll(sink->fd, data, length); err != 0) {
+    sink->writeErrno = err;
+    png_error(png, "write failed");
   }
 }
 

@@ -1,0 +1,31 @@
+// Shared by the depth-map fuzzers: the input written as an image file and read by the encoder's
+// reader onto a small grid (the reader is what is fuzzed, not the averaging's size).
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "cli/depth_map.h"
+
+namespace dw::fuzz {
+
+inline void ReadAsDepthMap(const std::string& prefix, const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/fuzz_depth_map." + std::to_string(getpid());
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(prefix.data(), 1, prefix.size(), f);
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  try {
+    ReadDepthMap(path, 64, 32);
+  } catch (const DepthMapError&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace dw::fuzz

@@ -1,0 +1,284 @@
+// Where the commands' output goes, run as a user would run them: standard output however it was
+// opened, protected and private files, names the program makes itself, the input itself, and
+// FIFOs. Nothing but the named output may change, and nothing may wait forever.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "cli/commands.h"
+#include "postscript/postscript_writer.h"
+#include "support/ordinary_user.h"
+#include "support/pictures.h"
+#include "support/test_files.h"
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::ShellQuoted;
+using test::TempDir;
+using test::WriteFile;
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome RunCli(const Arguments& args) {
+  std::ostringstream out, err;
+  int code = RunCommandLine(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+class OutputSafety : public ::testing::Test {
+ protected:
+  OutputSafety() {
+    WriteFile(picture, test::StripedPicture(512, "Stripes"));
+    WriteFile(dir / "map.pgm", "P2\n2 1\n255\n0 255\n");
+    TempDir refs;
+    EXPECT_EQ(RunCli({"ps", picture, "-o", refs / "doc.ps"}).code, 0);
+    EXPECT_EQ(RunCli({"render", picture, "-o", refs / "view.png"}).code, 0);
+    EXPECT_EQ(RunCli({"encode", dir / "map.pgm", "-o", refs / "map.rle"}).code, 0);
+    document = ReadFile(refs / "doc.ps");
+    view = ReadFile(refs / "view.png");
+    encoded = ReadFile(refs / "map.rle");
+  }
+  // Runs a shell command line in the folder as an ordinary user; $B is the program. Returns
+  // the exit status; what it wrote on standard error is in errors.
+  int Shell(const std::string& command) {
+    test::GiveToOrdinaryUser(dir.path());
+    const std::string line = "cd " + ShellQuoted(dir.path().string()) +
+                             " && B=" + ShellQuoted(DEPTHWEAVE_BINARY) + " && { " + command +
+                             "; } 2>" + ShellQuoted(errorsFile.string());
+    const int status = std::system(test::AsOrdinaryUser(line).c_str());
+    errors = ReadFile(errorsFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  // No temporary file left anywhere in the folder.
+  bool NoHiddenFiles() const {
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+      if (entry.path().filename().string()[0] == '.') return false;
+    }
+    return true;
+  }
+
+  TempDir dir, errorsDir;
+  const fs::path errorsFile = errorsDir.path() / "errors.txt";
+  const std::string picture = dir / "stripes.rle";
+  std::string document, view, encoded, errors;
+};
+
+// "-", /dev/stdout and the like write into the open stream: appending where the shell opened it
+// for appending, one document after another, into pipes; never a file of their own.
+TEST_F(OutputSafety, StandardOutputIsWrittenThroughAsItWasOpened) {
+  test::GiveToOrdinaryUser(errorsDir.path());
+  struct Case {
+    const char* name;
+    std::string command;
+    std::string expected;  // what log holds afterwards
+  };
+  const Case cases[] = {
+      {"- appending", "echo old >log; $B ps stripes.rle -o - >>log", "old\n" + document},
+      {"two documents", "{ $B ps stripes.rle -o -; $B ps stripes.rle -o -; } >log",
+       document + document},
+      {"/dev/stdout appending", "echo old >log; $B ps stripes.rle -o /dev/stdout >>log",
+       "old\n" + document},
+      {"/dev/fd/1 appending", "echo old >log; $B ps stripes.rle -o /dev/fd/1 >>log",
+       "old\n" + document},
+      {"a link to /dev/stdout",
+       "ln -s /dev/stdout out; echo old >log; $B ps stripes.rle -o out >>log", "old\n" + document},
+      {"a pipe", "$B ps stripes.rle -o - | cat >log", document},
+      {"render", "$B render stripes.rle -o - >log", view},
+      {"encode", "$B encode map.pgm -o - >log", encoded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Shell(c.command), 0) << errors;
+    const std::string log = ReadFile(dir / "log");
+    EXPECT_TRUE(log == c.expected) << log.size() << " bytes, not " << c.expected.size();
+    std::set<std::string> expected = {"stripes.rle", "map.pgm", "log"};
+    if (fs::is_symlink(dir / "out")) expected.insert("out");
+    EXPECT_EQ(Entries(), expected);
+    fs::remove(dir / "log");
+    fs::remove(dir / "out");
+  }
+}
+
+// Standard output closed, or unable to take what is written: exit 1 with a message, and the
+// file that a closed descriptor would have handed out is left alone.
+TEST_F(OutputSafety, AClosedOrFullStandardOutputFails) {
+  test::GiveToOrdinaryUser(errorsDir.path());
+  struct Case {
+    const char* command;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"$B ps stripes.rle -o - >&-", "standard output is closed"},
+      {"$B info stripes.rle >&-", "standard output is closed"},
+      {"$B info stripes.rle >/dev/full", "write error on standard output: No space left"},
+      {"$B --help >/dev/full", "write error on standard output"},
+      {"$B ps --help >/dev/full", "write error on standard output"},
+      {"$B ps stripes.rle >/dev/full", "write error on standard output"},
+      {"$B ps stripes.rle -o - >/dev/full", "standard output: No space left"},
+      {"$B render stripes.rle -o - >/dev/full", "standard output: No space left"},
+  };
+  const std::string before = ReadFile(picture);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(Shell(c.command), 1);
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    EXPECT_EQ(ReadFile(picture), before);
+  }
+}
+
+// A document the user may not write is refused; one replaced keeps its mode; in a folder that
+// takes no new entries, a writable file is written in place.
+TEST_F(OutputSafety, ReplacingKeepsProtectionAndMode) {
+  test::GiveToOrdinaryUser(errorsDir.path());
+  fs::create_directory(dir / "shut");
+  struct Case {
+    const char* name;
+    const char* target;
+    mode_t mode;        // of the existing target; 0: none
+    bool folderClosed;  // the folder is read-only
+    int code;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"read-only file", "out.ps", 0444, false, 1, "Permission denied"},
+      {"private file", "out.ps", 0600, false, 0, ""},
+      {"group-readable file", "out.ps", 0640, false, 0, ""},
+      {"writable file in a read-only folder", "shut/out.ps", 0644, true, 0, ""},
+      {"read-only file in a read-only folder", "shut/out.ps", 0444, true, 1, "Permission denied"},
+      {"new file in a read-only folder", "shut/out.ps", 0, true, 1, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = dir / c.target;
+    if (c.mode != 0) {
+      WriteFile(target, "an earlier document\n");
+      fs::permissions(target, static_cast<fs::perms>(c.mode));
+    }
+    fs::permissions(dir / "shut", c.folderClosed ? fs::perms(0555) : fs::perms(0755));
+    struct stat before {};
+    ::stat(target.c_str(), &before);
+    EXPECT_EQ(Shell("$B ps stripes.rle -o " + std::string(c.target)), c.code) << errors;
+    EXPECT_NE(errors.find(c.problem), std::string::npos) << errors;
+    struct stat after {};
+    const bool exists = ::stat(target.c_str(), &after) == 0;
+    if (c.code == 0) {
+      EXPECT_TRUE(ReadFile(target) == document);
+      EXPECT_EQ(after.st_mode & 0777, c.mode);
+      if (c.folderClosed) {
+        EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+      }
+    } else {
+      EXPECT_EQ(exists, c.mode != 0);
+      if (exists) {
+        EXPECT_EQ(ReadFile(target), "an earlier document\n");
+      }
+    }
+    EXPECT_TRUE(NoHiddenFiles());
+    fs::permissions(dir / "shut", fs::perms(0755));
+    fs::remove(target);
+  }
+}
+
+// The name the program makes beside the picture is used whole, however deep the folder; a name
+// cut at some length would be some other file's.
+TEST_F(OutputSafety, TheDefaultNameIsNeverCut) {
+  // A folder of 250 characters: the whole name is 260, and 255 characters of it end in "sphe".
+  fs::path deep = dir.path();
+  while (deep.string().size() < 200) deep /= std::string(40, 'f');
+  deep /= std::string(250 - deep.string().size() - 1, 'g');
+  ASSERT_EQ(deep.string().size(), 250u);
+  fs::create_directories(deep);
+  const std::string input = (deep / "sphere.rle").string();
+  fs::copy_file(picture, input);
+  const std::string whole = (deep / "sphere.ps").string();
+  WriteFile(whole.substr(0, 255), "unrelated\n");
+  Outcome o = RunCli({"ps", input});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, whole + "\n");
+  EXPECT_TRUE(ReadFile(whole) == document);
+  for (const auto& entry : fs::directory_iterator(deep)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "sphere.rle" && name != "sphere.ps") {
+      EXPECT_EQ(ReadFile(entry.path().string()), "unrelated\n") << name;
+    }
+  }
+  EXPECT_EQ(PostScriptName(deep.string() + "/", "SPHERE."),
+            whole.substr(0, whole.size() - 9) + "SPHERE.ps");
+}
+
+// Whatever way the output names the input, the input stays as it was.
+TEST_F(OutputSafety, TheOutputNeverReplacesTheInput) {
+  WriteFile(dir / "x.ps", ReadFile(picture));
+  WriteFile(dir / "ps", ReadFile(picture));
+  fs::create_symlink("stripes.rle", dir / "link.rle");
+  fs::create_hard_link(picture, dir / "hard.rle");
+  const std::vector<Arguments> cases = {
+      {"ps", dir / "x.ps"},  // the default name is the picture's own
+      {"ps", dir / "ps"},    // a name without a dot gives "ps"
+      {"ps", picture, "-o", picture},
+      {"ps", picture, "-o", dir / "link.rle"},
+      {"ps", picture, "-o", dir / "hard.rle"},
+      {"ps", dir / "link.rle", "-o", picture},
+      {"render", picture, "-o", picture},
+      {"render", picture, "-o", dir / "link.rle", "--view", "print"},
+      {"encode", dir / "map.pgm", "-o", dir / "map.pgm"},
+  };
+  const std::string before = ReadFile(picture);
+  for (const Arguments& args : cases) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    Outcome o = RunCli(args);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_NE(o.err.find(": output would replace the input"), std::string::npos) << o.err;
+    EXPECT_TRUE(ReadFile(picture) == before);
+    EXPECT_TRUE(ReadFile(dir / "x.ps") == before);
+    EXPECT_TRUE(ReadFile(dir / "ps") == before);
+    EXPECT_EQ(ReadFile(dir / "map.pgm"), "P2\n2 1\n255\n0 255\n");
+    EXPECT_TRUE(NoHiddenFiles());
+  }
+  test::GiveToOrdinaryUser(errorsDir.path());
+  EXPECT_EQ(Shell("$B ps stripes.rle -o - >>stripes.rle"), 1);
+  EXPECT_NE(errors.find("output would replace the input"), std::string::npos) << errors;
+  EXPECT_TRUE(ReadFile(picture) == before);
+}
+
+// Names up to the longest a folder takes: the temporary file beside them must fit as well.
+TEST_F(OutputSafety, TheLongestNamesCanBeWritten) {
+  for (size_t length : {size_t{247}, size_t{248}, size_t{250}, size_t{255}}) {
+    SCOPED_TRACE(length);
+    const std::string target = dir / (std::string(length - 3, 'n') + ".ps");
+    WriteFile(target, "an earlier document\n");
+    Outcome o = RunCli({"ps", picture, "-o", target});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(ReadFile(target) == document);
+    fs::remove(target);
+    o = RunCli({"encode", dir / "map.pgm", "-o", target});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(NoHiddenFiles());
+    fs::remove(target);
+  }
+}
+
+}  // namespace
+}  // namespace dw
