@@ -19,6 +19,9 @@ struct AppState {
   AppSettings settings;
   ViewMode CurrentChoice = kViewTwoColour;
   int16_t MenuCancelled = 0;
+  // Set only by a yes to the exit question: the one way out of the main loop. A menu left with
+  // Escape while its highlight rests on "Exit to Dos" ends nothing.
+  bool ExitConfirmed = false;
   bool DriveReady = false;
   bool FileSelected = false;
   bool ChecksumOk = false;

@@ -106,6 +106,7 @@ void ConfirmExit(Machine& machine, AppState& app) {
   // The left button keeps the program going and the right one leaves it, unlike elsewhere.
   const bool stay = app.LastKey == 'N' || app.LastKey == KeyMouseLeftButton;
   app.CurrentChoice = stay ? kViewTwoColour : kViewExit;
+  app.ExitConfirmed = !stay;
 }
 
 void ChangeDrive(Machine& machine, AppState& app) {
@@ -175,7 +176,7 @@ int RunProgram(Machine& machine, AppState& app) {
         app.CurrentChoice = kViewTwoColour;
       }
       DoMenu(machine, app);
-    } while (app.CurrentChoice != kViewExit);
+    } while (!app.ExitConfirmed);
   } catch (const HostQuit&) {
     // Quitting from the host ends the program as its own exit does, then goes on to main.
     Shutdown(machine);

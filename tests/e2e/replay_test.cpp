@@ -286,6 +286,25 @@ TEST_F(Replay, ExitQuestionBothAnswers) {
   }
 }
 
+// Leaving the menu with Escape or the right button carries out nothing, even with the
+// highlight on "Exit to Dos": the menu comes back there, and only the exit question's yes ends
+// the program.
+TEST_F(Replay, ACancelledMenuOnExitEndsNothing) {
+  const std::string toExit = "c <Down><Down><Down><Down><Down><Down><Down><Down> ";
+  for (const char* cancel : {"<Esc>", "<RightClick>", "<Esc> <RightClick> <Esc>"}) {
+    SCOPED_TRACE(cancel);
+    EXPECT_EQ(Run(toExit + cancel), 0);
+    EXPECT_FALSE(session->app.ExitConfirmed);
+    EXPECT_EQ(session->app.CurrentChoice, kViewExit);
+    EXPECT_NE(Line(Count(), 17).find("Exit to Dos"), std::string::npos) << "the menu is shown";
+    EXPECT_EQ(session->frontEnd.script.size(), 0u);
+    EXPECT_NE(session->machine.video.cells[0], ' ') << "the screen was not cleared for the end";
+  }
+  EXPECT_EQ(Run(toExit + "<Esc> <Enter> y"), 0);
+  EXPECT_TRUE(session->app.ExitConfirmed);
+  EXPECT_EQ(session->machine.video.cells[0], ' ');
+}
+
 TEST_F(Replay, TextScreensAsPicturesOnlyWhenAsked) {
   WriteFile(work / "keys.txt", "c");
   for (const bool asked : {false, true}) {
