@@ -1,5 +1,6 @@
 // Shared by the depth-map fuzzers: the input written as an image file and read by the encoder's
-// reader onto a small grid (the reader is what is fuzzed, not the averaging's size).
+// reader onto a small grid, with a small pixel limit: the reader's parsing is what is fuzzed,
+// and a large image would only spend the time on averaging.
 #pragma once
 
 #include <unistd.h>
@@ -22,7 +23,7 @@ inline void ReadAsDepthMap(const std::string& prefix, const uint8_t* data, size_
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   try {
-    ReadDepthMap(path, 64, 32);
+    ReadDepthMap(path, 64, 32, 1u << 16);
   } catch (const DepthMapError&) {
   } catch (const std::bad_alloc&) {
   }

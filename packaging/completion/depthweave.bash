@@ -13,7 +13,7 @@ _depthweave() {
     ps) options="-o --density --invert --help" pictures="@(rle|RLE)" ;;
     render) options="-o --view --red-blue --density --invert --help" pictures="@(rle|RLE)" ;;
     encode) options="-o --title --hfactor --vfactor --help" pictures="@(png|PNG|pgm|PGM)" ;;
-    replay) options="--snapshots --png-text --help" ;;
+    replay) options="--snapshots --png-text --overwrite --help" ;;
     *) return ;;
   esac
   case $prev in

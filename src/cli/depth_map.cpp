@@ -3,8 +3,10 @@
 // passes over the whole image, are the exception and have a limit of their own).
 #include "cli/depth_map.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -51,13 +53,12 @@ uint8_t LevelOf(double grey, double white) {
   throw DepthMapError(path + ": " + problem);
 }
 
-void CheckSize(const std::string& path, uint64_t width, uint64_t height) {
+void CheckSize(const std::string& path, uint64_t width, uint64_t height, uint64_t maxPixels) {
   if (width == 0 || height == 0) Refuse(path, "the image has no pixels");
-  if (width > kMaxDepthMapSide || height > kMaxDepthMapSide ||
-      width * height > kMaxDepthMapPixels) {
+  if (width > kMaxDepthMapSide || height > kMaxDepthMapSide || width * height > maxPixels) {
     Refuse(path, "the image is too large (" + std::to_string(width) + " x " +
-                     std::to_string(height) +
-                     " pixels; the limits are 100 million pixels and 1000000 on a side)");
+                     std::to_string(height) + " pixels; the limits are " +
+                     std::to_string(maxPixels) + " pixels and 1000000 on a side)");
   }
 }
 
@@ -149,7 +150,7 @@ std::string PngProblem(const PngReading& r) {
 }
 
 void ReadPng(const std::string& path, FILE* file, BoxResampler& resampler, uint32_t width,
-             uint32_t height) {
+             uint32_t height, uint64_t maxPixels) {
   PngReading r;
   r.file = file;
   r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, PngFail, PngIgnoreWarning);
@@ -158,7 +159,7 @@ void ReadPng(const std::string& path, FILE* file, BoxResampler& resampler, uint3
   r.info = png_create_info_struct(r.png);
   if (r.info == nullptr) Refuse(path, "cannot start the PNG reader");
   if (!PngStart(r)) Refuse(path, PngProblem(r));
-  CheckSize(path, r.width, r.height);
+  CheckSize(path, r.width, r.height, maxPixels);
 
   const double white = r.bitDepth == 16 ? 65535.0 : 255.0;
   StartResample(resampler, r.width, r.height, width, height, white);
@@ -240,11 +241,11 @@ uint64_t ReadPgmNumber(PgmReader& p, uint64_t limit, const char* what, bool endA
 }
 
 void ReadPgm(const std::string& path, FILE* file, bool binary, BoxResampler& resampler,
-             uint32_t width, uint32_t height) {
+             uint32_t width, uint32_t height, uint64_t maxPixels) {
   PgmReader p{path, file};
   const uint64_t columns = ReadPgmNumber(p, kMaxDepthMapSide, "width");
   const uint64_t rows = ReadPgmNumber(p, kMaxDepthMapSide, "height");
-  CheckSize(path, columns, rows);
+  CheckSize(path, columns, rows, maxPixels);
   const uint64_t maxValue = ReadPgmNumber(p, 65535, "maximum grey value");
   if (maxValue == 0) Refuse(path, "bad PGM data: the maximum grey value is 0");
 
@@ -328,14 +329,25 @@ std::vector<std::vector<uint8_t>> FinishResample(BoxResampler& resampler) {
 }
 
 std::vector<std::vector<uint8_t>> ReadDepthMap(const std::string& path, uint32_t width,
-                                               uint32_t height) {
+                                               uint32_t height, uint64_t maxPixels) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) Refuse(path, std::strerror(errno));
   if (S_ISDIR(st.st_mode)) Refuse(path, "is a folder, not an image");
-  // A pipe or a device could block or never end: only plain files are read.
+  // A pipe or a device could block or never end: only plain files are read, and the open does
+  // not wait in case the name changed meanwhile.
   if (!S_ISREG(st.st_mode)) Refuse(path, "is not a regular file");
-  FileHandle file(std::fopen(path.c_str(), "rb"));
-  if (!file) Refuse(path, std::strerror(errno));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) Refuse(path, std::strerror(errno));
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    Refuse(path, "is not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FileHandle file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    Refuse(path, std::strerror(errno));
+  }
 
   uint8_t magic[8] = {};
   const size_t got = std::fread(magic, 1, sizeof magic, file.get());
@@ -348,11 +360,11 @@ std::vector<std::vector<uint8_t>> ReadDepthMap(const std::string& path, uint32_t
     Refuse(path, "the PNG data is truncated");
   }
   if (got == 8 && png_sig_cmp(magic, 0, 8) == 0) {
-    ReadPng(path, file.get(), resampler, width, height);
+    ReadPng(path, file.get(), resampler, width, height, maxPixels);
   } else if (got >= 2 && magic[0] == 'P' && (magic[1] == '2' || magic[1] == '5')) {
     // The header is read again from just after the two magic bytes.
     if (std::fseek(file.get(), 2, SEEK_SET) != 0) Refuse(path, std::strerror(errno));
-    ReadPgm(path, file.get(), magic[1] == '5', resampler, width, height);
+    ReadPgm(path, file.get(), magic[1] == '5', resampler, width, height, maxPixels);
   } else {
     Refuse(path, "not a PNG or PGM (P2, P5) image");
   }

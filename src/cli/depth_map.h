@@ -45,8 +45,10 @@ std::vector<std::vector<uint8_t>> FinishResample(BoxResampler& resampler);
 
 // Reads the PNG or PGM image at path and resamples it to width x height depth levels.
 // Throws DepthMapError naming the file for a missing, unreadable, malformed, truncated, empty
-// or oversized image.
+// or oversized image (more than maxPixels, or a side above kMaxDepthMapSide), or for a name
+// that is not a regular file (refused before it is opened: a FIFO would wait).
 std::vector<std::vector<uint8_t>> ReadDepthMap(const std::string& path, uint32_t width,
-                                               uint32_t height);
+                                               uint32_t height,
+                                               uint64_t maxPixels = kMaxDepthMapPixels);
 
 }  // namespace dw

@@ -2,21 +2,28 @@
 #include "cli/replay.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
 
 #include "app/shell.h"
 #include "cli/drive_setup.h"
+#include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
 
 namespace dw {
 namespace {
 
+// Written through the machine's file writer, so a failure is reported like any other.
 void WriteTones(const std::string& folder, const std::vector<RecordedTone>& tones) {
-  std::ofstream out(folder + "/beeps.txt");
+  std::string text;
   for (const RecordedTone& t : tones) {
-    out << t.atMs << " ms: " << t.hertz << " Hz for " << t.milliseconds << " ms\n";
+    text += std::to_string(t.atMs) + " ms: " + std::to_string(t.hertz) + " Hz for " +
+            std::to_string(t.milliseconds) + " ms\n";
   }
+  const DosState host = HostFileAccess();
+  TextFileWriter writer;
+  CreateTextFile(writer, host, folder + "/beeps.txt");
+  WriteText(writer, text);
+  CloseTextFile(writer);
 }
 
 }  // namespace
@@ -43,10 +50,15 @@ int RunReplaySession(ReplaySession& session, std::ostream& err) {
   } catch (const HostQuit& quit) {
     code = quit.exitCode;
   } catch (const RuntimeError& e) {
-    err << "Runtime error " << e.code() << ": " << e.what() << "\n";
+    err << "depthweave replay: " << e.what() << " (run-time error " << e.code() << ")\n";
     code = 1;
   }
-  WriteTones(session.snapshots.folder, session.frontEnd.tones);
+  try {
+    WriteTones(session.snapshots.folder, session.frontEnd.tones);
+  } catch (const RuntimeError& e) {
+    err << "depthweave replay: " << e.what() << " (run-time error " << e.code() << ")\n";
+    code = 1;
+  }
   return code;
 }
 

@@ -80,7 +80,9 @@ std::string ParseReplayScript(const std::string& text, std::deque<ScriptEvent>& 
       }
       if (c == '<') {
         const size_t close = line.find('>', i);
-        if (close == std::string::npos) return where + "a < without its >";
+        if (close == std::string::npos) {
+          return where + "a < without its > (the < key itself is typed as <Lt>)";
+        }
         const std::string name = line.substr(i + 1, close - i - 1);
         if (!NamedEvent(name, event)) return where + "unknown key <" + name + ">";
         i = close;

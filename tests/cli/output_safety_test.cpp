@@ -280,5 +280,56 @@ TEST_F(OutputSafety, TheLongestNamesCanBeWritten) {
   }
 }
 
+// A FIFO is never waited on: as an input it is refused before it is opened; as an output it is
+// written only while a program reads it, and refused at once otherwise. Each command runs under
+// a time limit, so a wait shows up as a failure (124) rather than a test that never ends.
+TEST_F(OutputSafety, NothingWaitsOnAFifo) {
+  test::GiveToOrdinaryUser(errorsDir.path());
+  ASSERT_EQ(::mkfifo((dir / "fifo.rle").c_str(), 0666), 0);
+  ASSERT_EQ(::mkfifo((dir / "stripes.ps").c_str(), 0666), 0);
+  WriteFile(dir / "keys.txt", "c <F3> <Enter> <Enter>\n");
+  struct Case {
+    const char* command;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"$B info fifo.rle", "fifo.rle: not a regular file"},
+      {"$B ps fifo.rle -o out.ps", "fifo.rle: not a regular file"},
+      {"$B render fifo.rle -o out.png", "fifo.rle: not a regular file"},
+      {"$B encode fifo.rle -o out.rle", "fifo.rle: is not a regular file"},
+      {"$B replay fifo.rle --snapshots shots", "fifo.rle: not a regular file"},
+      {"$B ps stripes.rle", "stripes.ps: no program is reading the FIFO"},
+      {"$B ps stripes.rle -o fifo.rle", "fifo.rle: no program is reading the FIFO"},
+      {"$B render stripes.rle -o fifo.rle", "fifo.rle: no program is reading the FIFO"},
+      // The menu's export beside the picture, named as the FIFO is.
+      {"env DEPTHWEAVE_DRIVE_C=. $B replay keys.txt --snapshots shots",
+       "C:\\STRIPES.ps: no program is reading the FIFO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(Shell("timeout 20 " + std::string(c.command)), 1);
+    EXPECT_NE(errors.find(c.problem), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(dir / "out.ps") || fs::exists(dir / "out.png") ||
+                 fs::exists(dir / "out.rle"));
+    fs::remove_all(dir / "shots");
+  }
+  // With a reader, the document goes into the FIFO.
+  const int reader = ::open((dir / "stripes.ps").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::string command = std::string(DEPTHWEAVE_BINARY) + " ps " + picture + " >/dev/null &";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string got;
+  char buffer[65536];
+  while (got.size() < document.size()) {
+    pollfd wait{reader, POLLIN, 0};
+    if (::poll(&wait, 1, 20000) <= 0) break;
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    if (n > 0) got.append(buffer, static_cast<size_t>(n));
+    if (n == 0) ::usleep(1000);  // no writer yet, or between writes
+  }
+  ::close(reader);
+  EXPECT_TRUE(got == document) << got.size() << " bytes, not " << document.size();
+}
+
 }  // namespace
 }  // namespace dw

@@ -47,7 +47,8 @@ TEST(ReplayScript, ErrorsNameTheLine) {
   };
   const Case cases[] = {
       {"a\n<Foo>", "line 2: unknown key <Foo>"},
-      {"<Enter", "line 1: a < without its >"},
+      {"<Enter", "line 1: a < without its > (the < key itself is typed as <Lt>)"},
+      {"a < b", "line 1: a < without its > (the < key itself is typed as <Lt>)"},
       {"{x}a", "line 1: expected {N} with a whole number N"},
       {"{2}", "line 1: {N} at the end of a line, with no key after it"},
       {"\xC3\xA9", "line 1: only printable ASCII characters and named keys can be typed"},
