@@ -3,6 +3,8 @@
 
 #include <ostream>
 
+#include "cli/printable_stream.h"
+
 namespace dw {
 namespace {
 
@@ -28,8 +30,9 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int RunCommandLine(const Arguments& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return -1;
+namespace {
+
+int Dispatch(const Arguments& args, std::ostream& out, std::ostream& err) {
   const std::string& command = args[0];
   Arguments rest(args.begin() + 1, args.end());
   if (command == "--version") {
@@ -47,6 +50,18 @@ int RunCommandLine(const Arguments& args, std::ostream& out, std::ostream& err) 
   if (command == "replay") return RunReplay(rest, out, err);
   err << "depthweave: unknown command '" << command << "'\n" << kUsage;
   return 2;
+}
+
+}  // namespace
+
+int RunCommandLine(const Arguments& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return -1;
+  // Titles, file names and script lines come from outside: nothing printed reaches the
+  // terminal as a control sequence.
+  // The streams keep nothing back (but an unfinished character), so what is printed reaches
+  // out and err in order, and a failure to write shows there.
+  PrintableStream printableOut(out), printableErr(err);
+  return Dispatch(args, printableOut, printableErr);
 }
 
 }  // namespace dw

@@ -169,7 +169,7 @@ void AppendLines(std::string& file, const std::string& body) {
 void CheckTitle(const std::string& title) {
   if (title.empty()) throw std::invalid_argument("the title is empty");
   if (title.size() > kMaxTitleLength) {
-    throw std::invalid_argument("the title is longer than 255 characters");
+    throw std::invalid_argument("the title is longer than 255 bytes");
   }
   for (char c : title) {
     if (static_cast<uint8_t>(c) < 32) {

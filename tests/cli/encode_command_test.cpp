@@ -336,6 +336,11 @@ TEST_F(EncodeCommand, BadUsageIsExitCode2) {
     EXPECT_NE(err.str().find("Usage: depthweave encode"), std::string::npos) << shown;
     EXPECT_FALSE(fs::exists(picture)) << shown;
   }
+  // 128 letters of two bytes each: the limit is counted, and named, in bytes.
+  std::string letters;
+  for (int i = 0; i < 128; ++i) letters += "\xC3\xA9";
+  EXPECT_EQ(Run({map, "-o", picture, "--title", letters}), 2);
+  EXPECT_NE(err.str().find("the title is longer than 255 bytes"), std::string::npos) << err.str();
 }
 
 TEST_F(EncodeCommand, BadMapsAreOneLineNamingTheFileAndLeaveNothing) {
