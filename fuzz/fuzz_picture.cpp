@@ -28,11 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data, 1, size, f);
   std::fclose(f);
 
-  dw::HeadlessFrontEnd frontEnd;
-  dw::Machine machine;
-  machine.dos = dw::HostFileAccess();  // the picture is a host file
-  dw::AttachFrontEnd(machine, frontEnd);
-  auto work = std::make_unique<dw::PictureWork>();
+  // The machine and the picture state are large and live for the whole run, as in the
+  // program; a count-only decoding reads nothing of them that an earlier input could leave.
+  static dw::HeadlessFrontEnd frontEnd;
+  static dw::Machine machine;
+  static auto work = std::make_unique<dw::PictureWork>();
+  static const bool ready = [] {
+    machine.dos = dw::HostFileAccess();  // the picture is a host file
+    dw::AttachFrontEnd(machine, frontEnd);
+    return true;
+  }();
+  (void)ready;
   dw::InputState input;
   std::string message;
   uint8_t lastKey = 0;

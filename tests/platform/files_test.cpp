@@ -2,10 +2,17 @@
 #include "platform/dos/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "platform/dos/runtime_error.h"
+#include "platform/host_quit.h"
+#include "platform/host_signals.h"
+#include "platform/machine.h"
 #include "support/test_files.h"
 
 namespace dw {
@@ -81,6 +88,68 @@ TEST(TextFileWriter, TargetChangesOnlyWhenTheFileIsComplete) {
   CloseTextFile(writer);
   EXPECT_EQ(ReadFile(target), std::string(60000, 'y') + "\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Runs body in a child process and returns its wait status.
+int InChild(const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+// A quit signal while a file is being written leaves nothing but the earlier file: with no
+// machine to notice, the handler removes the temporary file before the process ends; with one,
+// the program unwinds, and a file finished after the signal is not put in place either.
+TEST(OutputFile, AQuitSignalLeavesOnlyTheEarlierFile) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    const std::string target = dir / "doc.ps";
+    const auto expectOnlyEarlier = [&] {
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+      EXPECT_EQ(ReadFile(target), "earlier\n");
+    };
+    const auto begin = [&](TextFileWriter& writer) {
+      CatchQuitSignals();
+      CreateTextFile(writer, HostFileAccess(), target);
+      WriteText(writer, std::string(kTextBufferSize * 2, 'x'));
+    };
+    WriteFile(target, "earlier\n");
+    int status = InChild([&] {
+      TextFileWriter writer;
+      begin(writer);
+      ::raise(signal);
+      ::_exit(99);  // not reached: the signal ends the process
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    expectOnlyEarlier();
+
+    for (const bool finish : {false, true}) {
+      status = InChild([&] {
+        Machine machine;  // a machine notes the signal and unwinds at its next step
+        try {
+          TextFileWriter writer;
+          begin(writer);
+          ::raise(signal);
+          if (finish) {
+            CloseTextFile(writer);
+          } else {
+            YieldToHost(machine);
+          }
+        } catch (const HostQuit& quit) {
+          ::_exit(quit.exitCode);
+        }
+      });
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitCodeForSignalBase + signal)
+          << status;
+      expectOnlyEarlier();
+    }
+  }
 }
 
 }  // namespace
