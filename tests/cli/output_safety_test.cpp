@@ -331,5 +331,19 @@ TEST_F(OutputSafety, NothingWaitsOnAFifo) {
   EXPECT_TRUE(got == document) << got.size() << " bytes, not " << document.size();
 }
 
+// Only the superuser may give a file to someone else: a document it replaces stays its owner's.
+TEST_F(OutputSafety, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can replace another user's file";
+  const std::string target = dir / "theirs.ps";
+  WriteFile(target, "an earlier document\n");
+  ASSERT_EQ(::chown(target.c_str(), test::kNobody, test::kNobody), 0);
+  ASSERT_EQ(RunCli({"ps", picture, "-o", target}).code, 0);
+  struct stat after {};
+  ASSERT_EQ(::stat(target.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, test::kNobody);
+  EXPECT_EQ(after.st_gid, test::kNobody);
+  EXPECT_TRUE(ReadFile(target) == document);
+}
+
 }  // namespace
 }  // namespace dw
