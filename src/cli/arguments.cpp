@@ -2,8 +2,15 @@
 #include "cli/arguments.h"
 
 #include <charconv>
+#include <ostream>
 
 namespace dw {
+
+int ReportUsageError(std::ostream& err, const std::string& command, const std::string& problem) {
+  const std::string name = command.empty() ? "depthweave" : "depthweave " + command;
+  err << name << ": " << problem << "\nTry '" << name << " --help'.\n";
+  return 2;
+}
 
 ParsedArguments ParseArguments(const Arguments& args, const std::set<std::string>& valueOptions,
                                const std::set<std::string>& flagOptions) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,6 +29,10 @@ ParsedArguments ParseArguments(const Arguments& args, const std::set<std::string
 // not set gives; empty when there is none. Such an argument names nothing and never means
 // "the default".
 std::string EmptyNameProblem(const ParsedArguments& parsed);
+
+// A usage error: one line naming the problem, then where the full usage is; returns the exit
+// code 2. An empty command names the program itself ("Try 'depthweave --help'.").
+int ReportUsageError(std::ostream& err, const std::string& command, const std::string& problem);
 
 // The value of the first of the given options that was set, or "".
 std::string OptionValue(const ParsedArguments& parsed, std::initializer_list<const char*> names);

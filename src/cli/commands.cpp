@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "cli/arguments.h"
 #include "cli/printable_stream.h"
 
 namespace dw {
@@ -48,8 +49,7 @@ int Dispatch(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (command == "render") return RunRender(rest, out, err);
   if (command == "encode") return RunEncode(rest, out, err);
   if (command == "replay") return RunReplay(rest, out, err);
-  err << "depthweave: unknown command '" << command << "'\n" << kUsage;
-  return 2;
+  return ReportUsageError(err, "", "unknown command '" + command + "'");
 }
 
 }  // namespace

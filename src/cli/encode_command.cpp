@@ -32,11 +32,6 @@ constexpr const char* kEncodeUsage =
 
 constexpr int kPictureRows = 512;
 
-int UsageError(std::ostream& err, const std::string& problem) {
-  err << "depthweave encode: " << problem << "\n" << kEncodeUsage;
-  return 2;
-}
-
 // The depth map's name without folder and extension, made fit to be a title: control
 // characters, and the characters a PostScript caption cannot take as they stand, are replaced.
 std::string TitleFromPath(const std::string& path) {
@@ -57,21 +52,22 @@ std::string TitleFromPath(const std::string& path) {
 int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
   ParsedArguments parsed = ParseArguments(
       args, {"-o", "--output", "--title", "--hfactor", "--vfactor"}, {"--help", "-h"});
-  if (!parsed.error.empty()) return UsageError(err, parsed.error);
+  if (!parsed.error.empty()) return ReportUsageError(err, "encode", parsed.error);
   if (std::string problem = EmptyNameProblem(parsed); !problem.empty()) {
-    return UsageError(err, problem);
+    return ReportUsageError(err, "encode", problem);
   }
   if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
     out << kEncodeUsage;
     return 0;
   }
   if (parsed.positional.size() != 1) {
-    return UsageError(
-        err, parsed.positional.empty() ? "no depth map given" : "give exactly one depth map");
+    return ReportUsageError(
+        err, "encode",
+        parsed.positional.empty() ? "no depth map given" : "give exactly one depth map");
   }
   const std::string input = parsed.positional[0];
   const std::string output = OptionValue(parsed, {"-o", "--output"});
-  if (output.empty()) return UsageError(err, "no output file given (-o OUT.RLE)");
+  if (output.empty()) return ReportUsageError(err, "encode", "no output file given (-o OUT.RLE)");
   if (SameHostFile(input, output)) {
     err << "depthweave encode: " << output << ": output would replace the input\n";
     return 1;
@@ -81,13 +77,13 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (parsed.values.count("--hfactor")) {
     std::optional<int> h = ParseNumber(parsed.values["--hfactor"], 1, 64);
     if (!h || 512 % *h != 0) {
-      return UsageError(err, "--hfactor must be 1, 2, 4, 8, 16, 32 or 64");
+      return ReportUsageError(err, "encode", "--hfactor must be 1, 2, 4, 8, 16, 32 or 64");
     }
     source.horizontalFactor = *h;
   }
   if (parsed.values.count("--vfactor")) {
     std::optional<int> v = ParseNumber(parsed.values["--vfactor"], 1, 93);
-    if (!v) return UsageError(err, "--vfactor must be a whole number from 1 to 93");
+    if (!v) return ReportUsageError(err, "encode", "--vfactor must be a whole number from 1 to 93");
     source.verticalFactor = *v;
   }
   if (parsed.values.count("--title")) {
@@ -95,7 +91,7 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
     try {
       CheckTitle(source.title);
     } catch (const std::invalid_argument& e) {
-      return UsageError(err, std::string("bad --title: ") + e.what());
+      return ReportUsageError(err, "encode", std::string("bad --title: ") + e.what());
     }
   } else {
     source.title = TitleFromPath(input);

@@ -27,8 +27,7 @@ int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (problem.empty() && parsed.positional.size() != 1) problem = "expected one FILE";
   if (problem.empty()) problem = EmptyNameProblem(parsed);
   if (!problem.empty()) {
-    err << "depthweave info: " << problem << "\n" << kInfoUsage;
-    return 2;
+    return ReportUsageError(err, "info", problem);
   }
   const std::string& path = parsed.positional[0];
   try {

@@ -37,8 +37,7 @@ int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (problem.empty()) problem = ReadPictureOptions(parsed, options);
   if (problem.empty()) problem = EmptyNameProblem(parsed);
   if (!problem.empty()) {
-    err << "depthweave ps: " << problem << "\n" << kPsUsage;
-    return 2;
+    return ReportUsageError(err, "ps", problem);
   }
   const std::string& path = parsed.positional[0];
   try {

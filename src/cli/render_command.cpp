@@ -78,8 +78,7 @@ int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (problem.empty()) problem = ReadPictureOptions(parsed, options);
   if (problem.empty()) problem = EmptyNameProblem(parsed);
   if (!problem.empty()) {
-    err << "depthweave render: " << problem << "\n" << kRenderUsage;
-    return 2;
+    return ReportUsageError(err, "render", problem);
   }
   const std::string& path = parsed.positional[0];
   if (SameHostFile(path, output)) {

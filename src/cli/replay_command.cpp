@@ -81,8 +81,7 @@ int RunReplay(const Arguments& args, std::ostream& out, std::ostream& err) {
   }
   if (problem.empty()) problem = EmptyNameProblem(parsed);
   if (!problem.empty()) {
-    err << "depthweave replay: " << problem << "\n" << kReplayUsage;
-    return 2;
+    return ReportUsageError(err, "replay", problem);
   }
   const std::string& scriptPath = parsed.positional[0];
   std::string text;

@@ -67,11 +67,38 @@ TEST_F(Commands, VersionAndHelp) {
     EXPECT_EQ(o.code, 0) << command;
     EXPECT_NE(o.out.find("Usage: depthweave"), std::string::npos) << command;
   }
-  EXPECT_EQ(RunCli({"frobnicate"}).code, 2);
-  EXPECT_EQ(RunCli({"ps"}).code, 2);
-  EXPECT_EQ(RunCli({"ps", picture, "--density", "256"}).code, 2);
-  EXPECT_EQ(RunCli({"render", picture}).code, 2);  // no -o
-  EXPECT_EQ(RunCli({"render", picture, "-o", dir / "x.png", "--view", "3d"}).code, 2);
+}
+
+// A usage error is one line naming the problem and one saying where the usage is, exit 2,
+// nothing on standard output.
+TEST_F(Commands, UsageErrorsAreOneLineAndAPointer) {
+  struct Case {
+    Arguments args;
+    const char* problem;
+    const char* pointer;
+  };
+  const Case cases[] = {
+      {{"frobnicate"}, "depthweave: unknown command 'frobnicate'", "Try 'depthweave --help'."},
+      {{"ps"}, "depthweave ps: ", "Try 'depthweave ps --help'."},
+      {{"ps", picture, "--density", "256"}, "depthweave ps: ", "Try 'depthweave ps --help'."},
+      {{"info", picture, "--bogus"}, "depthweave info: ", "Try 'depthweave info --help'."},
+      {{"render", picture}, "depthweave render: ", "Try 'depthweave render --help'."},
+      {{"render", picture, "-o", dir / "x.png", "--view", "3d"},
+       "depthweave render: ",
+       "Try 'depthweave render --help'."},
+      {{"encode", picture}, "depthweave encode: ", "Try 'depthweave encode --help'."},
+      {{"replay"}, "depthweave replay: ", "Try 'depthweave replay --help'."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args.back() : ""));
+    const Outcome o = RunCli(c.args);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.out, "");
+    const size_t firstEnd = o.err.find('\n');
+    ASSERT_NE(firstEnd, std::string::npos);
+    EXPECT_EQ(o.err.rfind(c.problem, 0), 0u) << o.err;
+    EXPECT_EQ(o.err.substr(firstEnd + 1), std::string(c.pointer) + "\n");
+  }
 }
 
 TEST_F(Commands, InfoReportsThePicture) {

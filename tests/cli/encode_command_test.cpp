@@ -333,7 +333,7 @@ TEST_F(EncodeCommand, BadUsageIsExitCode2) {
     std::string shown;
     for (const std::string& a : args) shown += "[" + a + "]";
     EXPECT_EQ(Run(args), 2) << shown;
-    EXPECT_NE(err.str().find("Usage: depthweave encode"), std::string::npos) << shown;
+    EXPECT_NE(err.str().find("\nTry 'depthweave encode --help'.\n"), std::string::npos) << shown;
     EXPECT_FALSE(fs::exists(picture)) << shown;
   }
   // 128 letters of two bytes each: the limit is counted, and named, in bytes.
