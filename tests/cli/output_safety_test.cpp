@@ -345,5 +345,23 @@ TEST_F(OutputSafety, AReplacedFileKeepsItsOwnerAndGroup) {
   EXPECT_TRUE(ReadFile(target) == document);
 }
 
+// A document written into a pipe that nobody reads waits for the reader; an interrupt still
+// ends the program, as the signal's own exit status.
+TEST_F(OutputSafety, AnInterruptEndsAWriteThatWaits) {
+  test::GiveToOrdinaryUser(errorsDir.path());
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    SCOPED_TRACE(signal);
+    // fd 3 holds the FIFO open for reading and never reads: the writer fills it and waits.
+    EXPECT_EQ(Shell("exec 3<>fifo; $B ps stripes.rle -o fifo & pid=$!; sleep 1; kill -" +
+                    std::string(signal) + " $pid; timeout 20 sh -c \"while kill -0 $pid; do " +
+                    "sleep 0.1; done\" 2>/dev/null; kill -KILL $pid 2>/dev/null; wait $pid"),
+              128 + (std::string(signal) == "INT"    ? 2
+                     : std::string(signal) == "TERM" ? 15
+                                                     : 1));
+    EXPECT_TRUE(NoHiddenFiles());
+  }
+}
+
 }  // namespace
 }  // namespace dw

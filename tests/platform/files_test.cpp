@@ -94,7 +94,11 @@ TEST(TextFileWriter, TargetChangesOnlyWhenTheFileIsComplete) {
 int InChild(const std::function<void()>& body) {
   const pid_t child = ::fork();
   if (child == 0) {
-    body();
+    try {
+      body();
+    } catch (...) {
+      ::_exit(98);  // the child never goes back into the test
+    }
     ::_exit(0);
   }
   int status = 0;

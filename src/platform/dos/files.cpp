@@ -308,8 +308,10 @@ Replacement BeginReplacement(const std::string& hostTarget, const std::string& n
 int WriteAll(int fd, const void* data, size_t count) {
   const char* bytes = static_cast<const char*>(data);
   while (count > 0) {
+    // A quit signal interrupts a write that waits (a pipe nobody reads): no more is written.
+    if (CaughtQuitSignal() != 0) return EINTR;
     const ssize_t n = ::write(fd, bytes, count);
-    if (n < 0 && errno == EINTR && CaughtQuitSignal() == 0) continue;
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return ENOSPC;
     bytes += n;
@@ -326,17 +328,18 @@ void CommitReplacement(Replacement& file, int pendingError, const std::string& n
   }
   if (::close(file.fd) != 0 && err == 0 && errno != EINTR) err = errno;
   file.fd = -1;
+  // Interrupted by a quit signal (which also cuts short a write that waits): the earlier file
+  // stays, and the program ends as the signal ends it.
+  const int signal = CaughtQuitSignal();
   if (file.way == OutputWay::Replace) {
-    // Interrupted by a quit signal: the earlier file stays, and the program ends.
-    const int signal = CaughtQuitSignal();
     if (err == 0 && signal == 0 && ::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
       err = errno;
     }
     if (err != 0 || signal != 0) ::unlink(file.temporary.c_str());
     file.temporary.clear();
     ForgetUnfinishedFile();
-    if (err == 0 && signal != 0) throw HostQuit{kExitCodeForSignalBase + signal};
   }
+  if (signal != 0) throw HostQuit{kExitCodeForSignalBase + signal};
   if (err != 0 && file.way == OutputWay::InPlace) {
     throw RuntimeError(kErrorDiskWrite, Shown(name) + ": " + std::strerror(err) +
                                             " (written in place, as its folder is read-only: the "
