@@ -1,0 +1,100 @@
+// Converting the screen to texture pixels and drawing it into the shown area.
+#include "platform/sdl/presenter.h"
+
+#include <cstring>
+
+#include "platform/sdl/display_area.h"
+#include "platform/video/text_raster.h"
+
+namespace dw {
+namespace {
+
+void UploadScreen(Presenter& presenter, const VideoMemory& video) {
+  const bool graphics = video.mode == VideoMode::Graphics;
+  const int height = graphics ? kScreenHeight : kTextPixelHeight;
+  const size_t count = static_cast<size_t>(kScreenWidth) * static_cast<size_t>(height);
+  if (graphics) {
+    std::memcpy(presenter.indices.data(), video.pixels.data(), count);
+  } else {
+    RasteriseText(video, presenter.indices.data());
+  }
+  for (size_t i = 0; i < count; ++i) {
+    presenter.argb[i] = 0xFF000000u | kPaletteRgb[presenter.indices[i] & 0x0F];
+  }
+  const SDL_Rect rows{0, 0, kScreenWidth, height};
+  SDL_UpdateTexture(presenter.texture, &rows, presenter.argb.data(),
+                    kScreenWidth * static_cast<int>(sizeof(uint32_t)));
+  presenter.shownGeneration = video.generation;
+  presenter.shownMode = video.mode;
+  presenter.uploaded = true;
+}
+
+void ReadBack(Presenter& presenter, int width, int height) {
+  PresentedFrame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  if (SDL_RenderReadPixels(presenter.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.argb.data(),
+                           width * static_cast<int>(sizeof(uint32_t))) == 0) {
+    presenter.onPresented(frame);
+  }
+}
+
+}  // namespace
+
+bool OpenPresenter(Presenter& presenter, SDL_Window* window, std::string& problem) {
+  presenter.renderer = SDL_CreateRenderer(window, -1, 0);
+  if (!presenter.renderer)
+    presenter.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!presenter.renderer) {
+    problem = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  presenter.texture = SDL_CreateTexture(presenter.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  if (!presenter.texture) {
+    problem = std::string("cannot make the screen texture: ") + SDL_GetError();
+    ClosePresenter(presenter);
+    return false;
+  }
+  SDL_SetTextureScaleMode(presenter.texture, SDL_ScaleModeNearest);
+  presenter.indices.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+  presenter.argb.assign(presenter.indices.size(), 0);
+  return true;
+}
+
+void ClosePresenter(Presenter& presenter) {
+  if (presenter.texture) SDL_DestroyTexture(presenter.texture);
+  if (presenter.renderer) SDL_DestroyRenderer(presenter.renderer);
+  presenter.texture = nullptr;
+  presenter.renderer = nullptr;
+}
+
+bool PresentNeeded(const Presenter& presenter, const VideoMemory& video) {
+  return presenter.stale || !presenter.uploaded || video.generation != presenter.shownGeneration ||
+         video.mode != presenter.shownMode;
+}
+
+bool PresentIfDue(Presenter& presenter, const VideoMemory& video, Clock::time_point now) {
+  if (!PresentNeeded(presenter, video) || now < NextPresentAllowed(presenter)) return false;
+  if (!presenter.uploaded || video.generation != presenter.shownGeneration ||
+      video.mode != presenter.shownMode) {
+    UploadScreen(presenter, video);
+  }
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(presenter.renderer, &outW, &outH);
+  const AreaRect area = ShownArea(outW, outH);
+  const int rows = presenter.shownMode == VideoMode::Graphics ? kScreenHeight : kTextPixelHeight;
+  const SDL_Rect source{0, 0, kScreenWidth, rows};
+  const SDL_Rect target{area.x, area.y, area.w, area.h};
+  SDL_SetRenderDrawColor(presenter.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(presenter.renderer);
+  SDL_RenderCopy(presenter.renderer, presenter.texture, &source, &target);
+  if (presenter.onPresented) ReadBack(presenter, outW, outH);
+  SDL_RenderPresent(presenter.renderer);
+  presenter.lastPresent = now;
+  presenter.stale = false;
+  return true;
+}
+
+}  // namespace dw

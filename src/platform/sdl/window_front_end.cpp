@@ -1,0 +1,336 @@
+// The window front end: opening the window, taking SDL's events into the machine, waiting
+// without spinning, and keeping the window alive while the program works.
+#include "platform/sdl/window_front_end.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/machine.h"
+#include "platform/sdl/display_area.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/presenter.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/tone_player.h"
+
+namespace dw {
+namespace {
+
+constexpr const char* kTitle = "Depthweave";
+// The longest a wait blocks before it looks for a quit signal, which SDL's wait does not notice.
+constexpr int kLongestWaitMs = 50;
+// How often a poll takes the host's events while the program works without waiting.
+constexpr std::chrono::milliseconds kPollInterval{2};
+constexpr std::chrono::seconds kTitleFlash{2};
+
+void SetHints() {
+  // The program's own handlers turn SIGINT and SIGTERM into a clean quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The pointer is never grabbed, not even while a button is held.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+}
+
+int MillisecondsUntil(Clock::time_point now, Clock::time_point then) {
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(then - now).count();
+  return static_cast<int>(std::clamp<long long>(ms, 0, kLongestWaitMs));
+}
+
+struct WindowState {
+  SDL_Window* window = nullptr;
+  Presenter presenter;
+  TonePlayer tones;
+  std::string screenshotFolder;
+  std::function<void()> beforeBlocking;
+  bool pointerKnown = false;  // false until the pointer has been seen over the window
+  VirtualPoint pointer;
+  uint16_t buttons = 0;
+  Clock::time_point nextPoll{};
+  bool titleFlashing = false;
+  Clock::time_point titleRestoreAt{};
+};
+
+class WindowFrontEnd final : public FrontEnd {
+ public:
+  WindowState state;
+
+  ~WindowFrontEnd() override {
+    CloseTonePlayer(state.tones);
+    ClosePresenter(state.presenter);
+    if (state.window) SDL_DestroyWindow(state.window);
+    SDL_Quit();
+  }
+  bool ShowsPixels() const override { return true; }
+  bool HasMouse() const override { return true; }
+  void Poll(Machine& machine, PollKind kind) override;
+  void WaitForInput(Machine& machine) override;
+  void Pause(Machine& machine, int milliseconds) override;
+  void Tone(Machine& machine, int hertz, int milliseconds) override;
+  void KeepResponsive(Machine& machine) override;
+
+ private:
+  bool HandleEvent(Machine& machine, const SDL_Event& event);
+  bool HandleKey(Machine& machine, const SDL_KeyboardEvent& key);
+  bool HandlePointer(Machine& machine, int x, int y);
+  bool TakeEvents(Machine& machine);
+  void Refresh(Machine& machine, Clock::time_point now);
+  int WaitLimit(const Machine& machine, Clock::time_point now, int limitMs) const;
+  void ToggleFullScreen();
+  void TakeScreenshot(const Machine& machine);
+};
+
+bool Quitting(const Machine& machine) {
+  return machine.quit.requested || CaughtQuitSignal() != 0;
+}
+
+// ---- host events -------------------------------------------------------------------------------
+
+bool WindowFrontEnd::HandleKey(Machine& machine, const SDL_KeyboardEvent& key) {
+  const KeyAction action = TranslateKey(key.keysym);
+  switch (action.kind) {
+    case KeyAction::Kind::Character:
+      HostKeyTyped(machine, action.code);
+      return true;
+    case KeyAction::Kind::Extended:
+      HostExtendedKeyTyped(machine, action.code);
+      return true;
+    case KeyAction::Kind::ToggleFullScreen:
+      if (!key.repeat) ToggleFullScreen();
+      return false;
+    case KeyAction::Kind::Screenshot:
+      if (!key.repeat) TakeScreenshot(machine);
+      return false;
+    case KeyAction::Kind::None:
+      return false;
+  }
+  return false;
+}
+
+// The pointer at window point (x, y): its motion since it was last seen moves the driver's.
+bool WindowFrontEnd::HandlePointer(Machine& machine, int x, int y) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(state.window, &w, &h);
+  const VirtualPoint now = PointerToVirtual(ShownArea(w, h), x, y);
+  const bool known = state.pointerKnown;
+  const VirtualPoint before = state.pointer;
+  state.pointer = now;
+  state.pointerKnown = true;
+  if (!known || (now.x == before.x && now.y == before.y)) return false;
+  HostMouseMoved(machine, now.x - before.x, now.y - before.y);
+  return true;
+}
+
+// Hands one event to the machine; true when it may have given the program input.
+bool WindowFrontEnd::HandleEvent(Machine& machine, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      HostQuitRequested(machine, 0);
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          HostQuitRequested(machine, 0);
+          return true;
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_LEAVE:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The pointer is somewhere new: its next position starts the motion afresh.
+          state.pointerKnown = false;
+          state.presenter.stale = true;
+          return false;
+        default:
+          state.presenter.stale = true;
+          return false;
+      }
+    case SDL_KEYDOWN:
+      return HandleKey(machine, event.key);
+    case SDL_TEXTINPUT: {
+      const std::string typed = TypedCharacters(event.text.text);
+      for (char c : typed) HostKeyTyped(machine, static_cast<uint8_t>(c));
+      return !typed.empty();
+    }
+    case SDL_MOUSEMOTION:
+      return HandlePointer(machine, event.motion.x, event.motion.y);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                           : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                     : 0;
+      if (bit == 0) return false;
+      state.buttons =
+          event.type == SDL_MOUSEBUTTONDOWN ? (state.buttons | bit) : (state.buttons & ~bit);
+      HostMouseButtons(machine, state.buttons);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool WindowFrontEnd::TakeEvents(Machine& machine) {
+  bool input = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) input = HandleEvent(machine, event) || input;
+  return input;
+}
+
+// ---- the window's own keys ---------------------------------------------------------------------
+
+void WindowFrontEnd::ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(state.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  state.presenter.stale = true;
+}
+
+void WindowFrontEnd::TakeScreenshot(const Machine& machine) {
+  std::string problem;
+  const std::string name = SaveScreenshot(state.screenshotFolder, machine.video, problem);
+  const std::string title = name.empty() ? std::string(kTitle) + " - no screenshot: " + problem
+                                         : std::string(kTitle) + " - saved " + name;
+  SDL_SetWindowTitle(state.window, title.c_str());
+  state.titleFlashing = true;
+  state.titleRestoreAt = Clock::now() + kTitleFlash;
+}
+
+// ---- presenting and waiting --------------------------------------------------------------------
+
+// Presents the screen if it is due and puts the title back when its flash is over.
+void WindowFrontEnd::Refresh(Machine& machine, Clock::time_point now) {
+  PresentIfDue(state.presenter, machine.video, now);
+  if (state.titleFlashing && now >= state.titleRestoreAt) {
+    SDL_SetWindowTitle(state.window, kTitle);
+    state.titleFlashing = false;
+  }
+}
+
+// How long a wait may block: until the next frame is allowed when one is waiting to be shown,
+// until the title's flash ends, and never longer than limitMs.
+int WindowFrontEnd::WaitLimit(const Machine& machine, Clock::time_point now, int limitMs) const {
+  int ms = std::min(limitMs, kLongestWaitMs);
+  if (PresentNeeded(state.presenter, machine.video)) {
+    ms = std::min(ms, std::max(1, MillisecondsUntil(now, NextPresentAllowed(state.presenter))));
+  }
+  if (state.titleFlashing) ms = std::min(ms, MillisecondsUntil(now, state.titleRestoreAt));
+  return std::max(ms, 0);
+}
+
+void WindowFrontEnd::Poll(Machine& machine, PollKind) {
+  const Clock::time_point now = Clock::now();
+  // The decoder asks for keys after every run it expands: taking events each time would cost
+  // more than the drawing.
+  if (now < state.nextPoll) return;
+  state.nextPoll = now + kPollInterval;
+  TakeEvents(machine);
+  Refresh(machine, now);
+}
+
+void WindowFrontEnd::KeepResponsive(Machine& machine) {
+  TakeEvents(machine);
+  Refresh(machine, Clock::now());
+}
+
+void WindowFrontEnd::WaitForInput(Machine& machine) {
+  bool told = false;
+  for (;;) {
+    if (TakeEvents(machine) || Quitting(machine)) return;
+    const Clock::time_point now = Clock::now();
+    Refresh(machine, now);
+    if (state.beforeBlocking && !told && !PresentNeeded(state.presenter, machine.video)) {
+      told = true;
+      state.beforeBlocking();
+      continue;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, WaitLimit(machine, now, kLongestWaitMs)) &&
+        HandleEvent(machine, event)) {
+      TakeEvents(machine);
+      return;
+    }
+  }
+}
+
+void WindowFrontEnd::Pause(Machine& machine, int milliseconds) {
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    TakeEvents(machine);
+    if (Quitting(machine)) return;
+    const Clock::time_point now = Clock::now();
+    Refresh(machine, now);
+    if (now >= end) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event,
+                             WaitLimit(machine, now, std::max(1, MillisecondsUntil(now, end))))) {
+      HandleEvent(machine, event);
+    }
+  }
+}
+
+void WindowFrontEnd::Tone(Machine& machine, int hertz, int milliseconds) {
+  // The screen goes up before the sound device opens, which the first beep does.
+  Refresh(machine, Clock::now());
+  PlayTone(state.tones, hertz, milliseconds);
+  Pause(machine, milliseconds);
+}
+
+int ChosenScale(const WindowOptions& options) {
+  if (options.scale > 0) return options.scale;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return WindowScale(usable.w, usable.h);
+}
+
+std::string StartFolder() {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : here.string();
+}
+
+}  // namespace
+
+bool DisplayAnswers() {
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  const bool named =
+      (forced && *forced) || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!named) return false;
+  SetHints();
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+std::unique_ptr<FrontEnd> OpenWindowFrontEnd(std::string& problem) {
+  return OpenWindowFrontEnd(WindowOptions{}, problem);
+}
+
+std::unique_ptr<FrontEnd> OpenWindowFrontEnd(const WindowOptions& options, std::string& problem) {
+  SetHints();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    problem = std::string("no display answers: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  auto frontEnd = std::make_unique<WindowFrontEnd>();
+  WindowState& state = frontEnd->state;
+  const int scale = ChosenScale(options);
+  state.window =
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+                       kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!state.window) {
+    problem = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(state.window, kScreenWidth / 2, kScreenHeight / 2);
+  state.presenter.onPresented = options.onPresented;
+  if (!OpenPresenter(state.presenter, state.window, problem)) return nullptr;
+  state.screenshotFolder =
+      options.screenshotFolder.empty() ? StartFolder() : options.screenshotFolder;
+  state.beforeBlocking = options.beforeBlocking;
+  SDL_StartTextInput();
+  return frontEnd;
+}
+
+}  // namespace dw

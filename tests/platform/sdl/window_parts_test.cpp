@@ -1,0 +1,174 @@
+// The window front end's pure parts: where the screen goes in the window and how the pointer
+// maps onto the mouse driver, how keys and typed text become PC key bytes, the screenshot's
+// file name, and the tone's wave.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/input/scan_codes.h"
+#include "platform/sdl/display_area.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/tone_player.h"
+
+namespace dw {
+namespace {
+
+TEST(ShownArea, LargestCentred4By3AreaOfAnyWindow) {
+  struct Case {
+    int outW, outH;
+    AreaRect area;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 640, 480}},        // exact
+      {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
+      {800, 1000, {0, 200, 800, 600}},     // tall: bars above and below
+      {1281, 961, {0, 0, 1281, 960}},      // odd sizes keep 4:3 as closely as whole pixels can
+      {0, 480, {0, 0, 0, 0}},              // a minimised window draws nothing
+  };
+  for (const Case& c : cases) {
+    const AreaRect a = ShownArea(c.outW, c.outH);
+    EXPECT_EQ(a.x, c.area.x) << c.outW << "x" << c.outH;
+    EXPECT_EQ(a.y, c.area.y) << c.outW << "x" << c.outH;
+    EXPECT_EQ(a.w, c.area.w) << c.outW << "x" << c.outH;
+    EXPECT_EQ(a.h, c.area.h) << c.outW << "x" << c.outH;
+  }
+}
+
+TEST(WindowScale, LargestWholeMultipleThatLeavesRoomOnTheDesktop) {
+  struct Case {
+    int w, h, scale;
+  };
+  const Case cases[] = {
+      {1920, 1080, 2},                 // 1280 x 960 fits in 1728 x 972
+      {1280, 1024, 1},                 // 1280 x 960 would fill it edge to edge
+      {3840, 2160, 4},                 // a high-density desktop
+      {800, 600, 1},   {320, 200, 1},  // never less than 1
+  };
+  for (const Case& c : cases) EXPECT_EQ(WindowScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+TEST(PointerToVirtual, OneTextCellOnScreenIsOneCellOfTheDriver) {
+  // A 2x window with bars: the area is 1280 x 960 at (320, 60); a cell is 16 x 38.4 pixels.
+  const AreaRect area{320, 60, 1280, 960};
+  EXPECT_EQ(PointerToVirtual(area, 320, 60).x, 0);
+  EXPECT_EQ(PointerToVirtual(area, 320, 60).y, 0);
+  EXPECT_EQ(PointerToVirtual(area, 1599, 1019).x, 639);
+  EXPECT_EQ(PointerToVirtual(area, 1599, 1019).y, 199);
+  for (int col = 0; col < 80; ++col) {
+    const int x = 320 + col * 16 + 8;  // the middle of the cell
+    EXPECT_EQ(PointerToVirtual(area, x, 500).x / 8, col);
+  }
+  for (int row = 0; row < 25; ++row) {
+    const int y = 60 + static_cast<int>((row + 0.5) * 38.4);
+    EXPECT_EQ(PointerToVirtual(area, 800, y).y / 8, row);
+  }
+  // Beyond the area motion goes on counting, below zero too.
+  EXPECT_EQ(PointerToVirtual(area, 319, 59).x, -1);
+  EXPECT_EQ(PointerToVirtual(area, 319, 59).y, -1);
+}
+
+SDL_Keysym Sym(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
+  SDL_Keysym key{};
+  key.sym = sym;
+  key.mod = mod;
+  return key;
+}
+
+TEST(TranslateKey, KeysThatTypeNoCharacter) {
+  using K = KeyAction::Kind;
+  struct Case {
+    SDL_Keycode sym;
+    uint16_t mod;
+    K kind;
+    uint8_t code;
+  };
+  const Case cases[] = {
+      {SDLK_RETURN, KMOD_NONE, K::Character, kCharEnter},
+      {SDLK_KP_ENTER, KMOD_NONE, K::Character, kCharEnter},
+      {SDLK_ESCAPE, KMOD_NONE, K::Character, kCharEscape},
+      {SDLK_BACKSPACE, KMOD_NONE, K::Character, kCharBackspace},
+      {SDLK_TAB, KMOD_NONE, K::Character, kCharTab},
+      {SDLK_F1, KMOD_NONE, K::Extended, 59},
+      {SDLK_F10, KMOD_NONE, K::Extended, 68},
+      {SDLK_UP, KMOD_NONE, K::Extended, kScanUp},
+      {SDLK_PAGEDOWN, KMOD_NONE, K::Extended, kScanPgDn},
+      {SDLK_DELETE, KMOD_NONE, K::Extended, kScanDelete},
+      // The keypad: cursor keys with Num Lock off, digits (typed text) with it on.
+      {SDLK_KP_8, KMOD_NONE, K::Extended, kScanUp},
+      {SDLK_KP_7, KMOD_NONE, K::Extended, kScanHome},
+      {SDLK_KP_PERIOD, KMOD_NONE, K::Extended, kScanDelete},
+      {SDLK_KP_8, KMOD_NUM, K::None, 0},
+      // The window's own keys.
+      {SDLK_F11, KMOD_NONE, K::ToggleFullScreen, 0},
+      {SDLK_RETURN, KMOD_LALT, K::ToggleFullScreen, 0},
+      {SDLK_KP_ENTER, KMOD_RALT, K::ToggleFullScreen, 0},
+      {SDLK_PRINTSCREEN, KMOD_NONE, K::Screenshot, 0},
+      // Keys that type come through text input; others do nothing.
+      {SDLK_a, KMOD_NONE, K::None, 0},
+      {SDLK_SPACE, KMOD_NONE, K::None, 0},
+      {SDLK_F12, KMOD_NONE, K::None, 0},
+      {SDLK_LSHIFT, KMOD_NONE, K::None, 0},
+  };
+  for (const Case& c : cases) {
+    const KeyAction action = TranslateKey(Sym(c.sym, c.mod));
+    EXPECT_EQ(action.kind, c.kind) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+    EXPECT_EQ(action.code, c.code) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+  }
+}
+
+TEST(TypedCharacters, TextBecomesCodePage437) {
+  struct Case {
+    const char* utf8;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"d", "d"},
+      {"Y n", "Y n"},
+      {"\xC3\xA9", "\x82"},              // é
+      {"\xC3\x9C\xC2\xA3", "\x9A\x9C"},  // Ü £
+      {"\xE2\x82\xAC", ""},              // € is not in the code page
+      {"\xF0\x9F\x98\x80", ""},          // nor is an emoji
+      {"\x7F", ""},                      // nor a control character
+      {"a\xC3", "a"},                    // a cut sequence
+      {"\x80z", "z"},                    // a stray continuation byte
+      {"\xC3(", "("},                    // a broken sequence
+  };
+  for (const Case& c : cases) EXPECT_EQ(TypedCharacters(c.utf8), c.bytes) << c.utf8;
+}
+
+TEST(ScreenshotName, StampedAndNeverATakenName) {
+  std::tm when{};
+  when.tm_year = 2026 - 1900;
+  when.tm_mon = 11;
+  when.tm_mday = 3;
+  when.tm_hour = 7;
+  when.tm_min = 5;
+  when.tm_sec = 9;
+  std::set<std::string> taken;
+  auto isTaken = [&](const std::string& name) { return taken.count(name) > 0; };
+  EXPECT_EQ(ScreenshotName(when, isTaken), "depthweave-20261203-070509.png");
+  taken = {"depthweave-20261203-070509.png"};
+  EXPECT_EQ(ScreenshotName(when, isTaken), "depthweave-20261203-070509-2.png");
+  taken.insert("depthweave-20261203-070509-2.png");
+  EXPECT_EQ(ScreenshotName(when, isTaken), "depthweave-20261203-070509-3.png");
+}
+
+TEST(SquareWave, WholePeriodsAtTheModerateVolumeWithoutSeams) {
+  std::vector<int16_t> samples;
+  int phase = 0;
+  // 800 Hz at 48 kHz: 60 samples a period, 30 high then 30 low.
+  SquareWave(samples, 48000, 800, 960, phase);
+  ASSERT_EQ(samples.size(), 960u);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    EXPECT_EQ(samples[i], (i % 60) < 30 ? kToneAmplitude : -kToneAmplitude) << i;
+  }
+  // 20 ms is 16 whole periods, so the next tone starts at the start of a period.
+  EXPECT_EQ(phase, 0);
+  SquareWave(samples, 48000, 800, 45, phase);
+  EXPECT_EQ(samples[44], -kToneAmplitude);
+  EXPECT_EQ(phase, 36000);  // three quarters of a period
+}
+
+}  // namespace
+}  // namespace dw
