@@ -140,7 +140,8 @@ bool WindowFrontEnd::HandleEvent(Machine& machine, const SDL_Event& event) {
         case SDL_WINDOWEVENT_ENTER:
         case SDL_WINDOWEVENT_LEAVE:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          // The pointer is somewhere new: its next position starts the motion afresh.
+          // The pointer is somewhere new: its next position (SDL reports one as it comes in)
+          // starts the motion afresh.
           state.pointerKnown = false;
           state.presenter.stale = true;
           return false;

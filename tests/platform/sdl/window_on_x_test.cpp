@@ -1,0 +1,272 @@
+// The program in a real window on a real X server (Xvfb, on a display number of its own), driven
+// as a person drives it: keys, pointer motion and clicks sent with xdotool, frames read back
+// with xwd. Each screen the window shows where the program waits must be, pixel for pixel at the
+// centre of every screen pixel, the screen the headless front end shows for the same keys.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/shell.h"
+#include "cli/replay_script.h"
+#include "platform/headless/headless_front_end.h"
+#include "platform/input/scan_codes.h"
+#include "platform/machine.h"
+#include "platform/sdl/display_area.h"
+#include "platform/video/text_raster.h"
+#include "support/test_files.h"
+#include "xwd_image.h"
+
+namespace dw {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Starts a program whose output goes to log; it dies with the test process. It inherits the
+// test's open descriptors.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& folder, const std::string& log) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (out >= 0) {
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(out, STDERR_FILENO);
+  }
+  const int in = ::open("/dev/null", O_RDONLY);
+  if (in >= 0) ::dup2(in, STDIN_FILENO);
+  if (::chdir(folder.c_str()) != 0) ::_exit(126);
+  for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
+}
+
+// Ends a child that is still running and collects it; returns its exit status, or -1.
+int Finish(pid_t& pid) {
+  if (pid <= 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, WNOHANG) == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+    return -1;
+  }
+  pid = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ToolsPresent() {
+  return std::system("(command -v Xvfb && command -v xdotool && command -v xwd) >/dev/null 2>&1") ==
+         0;
+}
+
+// The screens the headless front end shows each time the program waits and takes an event.
+struct RecordingFrontEnd : HeadlessFrontEnd {
+  std::vector<ScreenImage> screens;
+  void WaitForInput(Machine& machine) override {
+    const size_t before = script.size();
+    ScreenImage shown = ScreenAsShown(machine.video);
+    HeadlessFrontEnd::WaitForInput(machine);
+    if (script.size() < before) screens.push_back(std::move(shown));
+  }
+};
+
+DriveDefaults Drives(const std::string& folder) {
+  return {folder, DEPTHWEAVE_SAMPLES, folder};
+}
+
+std::vector<ScreenImage> HeadlessScreens(const std::deque<ScriptEvent>& events,
+                                         const std::string& folder) {
+  RecordingFrontEnd frontEnd;
+  frontEnd.script = events;
+  auto machine = std::make_unique<Machine>();
+  auto app = std::make_unique<AppState>();
+  AttachFrontEnd(*machine, frontEnd);
+  MapDrives(machine->dos, Drives(folder), [](const char*) -> const char* { return nullptr; });
+  try {
+    RunProgram(*machine, *app);
+  } catch (const InputExhausted&) {
+  }
+  return frontEnd.screens;
+}
+
+// The xdotool arguments that make the X server deliver an event of the script.
+std::string XdotoolFor(const ScriptEvent& event) {
+  switch (event.kind) {
+    case ScriptEvent::Kind::Key: {
+      struct Name {
+        uint8_t character, scanCode;
+        const char* keysym;
+      };
+      static constexpr Name kNames[] = {
+          {kCharEnter, 0, "Return"}, {kCharEscape, 0, "Escape"}, {0, kScanUp, "Up"},
+          {0, kScanDown, "Down"},    {0, kScanF1 + 8, "F9"},     {0, kScanHome, "Home"},
+      };
+      for (const Name& n : kNames) {
+        if (n.character == event.key && n.scanCode == event.scanCode) {
+          return std::string("key ") + n.keysym;
+        }
+      }
+      return std::string("type ") + static_cast<char>(event.key);
+    }
+    case ScriptEvent::Kind::MouseMove:
+      // Virtual units to pixels of the 640 x 480 window: 1 across, 2.4 down.
+      return "mousemove_relative -- " + std::to_string(event.dx) + " " +
+             std::to_string(event.dy * 12 / 5);
+    case ScriptEvent::Kind::MouseClick:
+      return event.buttons == 1 ? "click 1" : "click 3";
+    case ScriptEvent::Kind::Quit:
+      break;
+  }
+  return "";
+}
+
+// How many of the screen's pixels the window shows in another colour, looking at the centre of
+// each screen pixel's part of the shown area.
+long DifferentPixels(const test::XwdImage& window, const ScreenImage& screen) {
+  if (window.rgb.empty()) return -1;
+  const AreaRect area = ShownArea(window.width, window.height);
+  long different = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    const int wy = area.y + static_cast<int>((2L * y + 1) * area.h / (2L * screen.height));
+    for (int x = 0; x < screen.width; ++x) {
+      const int wx = area.x + static_cast<int>((2L * x + 1) * area.w / (2L * screen.width));
+      const uint8_t index = screen.indices[static_cast<size_t>(y) * screen.width + x];
+      if (window.rgb[static_cast<size_t>(wy) * window.width + wx] != kPaletteRgb[index]) {
+        ++different;
+      }
+    }
+  }
+  return different;
+}
+
+class WindowOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ToolsPresent()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed (scripts/setup)";
+    log = folder / "log.txt";
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    // Xvfb picks a free display number itself and writes it to the pipe.
+    xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                  "-nolisten", "tcp"},
+                 {}, folder.path().string(), log);
+    ::close(fds[1]);
+    std::string number;
+    pollfd readable{fds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&readable, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
+      number.push_back(c);
+    }
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start:\n" << test::ReadFile(log);
+    display = ":" + number;
+  }
+  void TearDown() override {
+    Finish(program);
+    if (xvfb > 0) {
+      ::kill(xvfb, SIGTERM);
+      ::waitpid(xvfb, nullptr, 0);
+    }
+  }
+
+  // Runs an X client on the test's display and returns its output.
+  std::string X(const std::string& command) {
+    const std::string line = "DISPLAY=" + display + " " + command + " 2>>'" + log + "'";
+    std::string out;
+    if (FILE* pipe = ::popen(line.c_str(), "r")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+      ::pclose(pipe);
+    }
+    return out;
+  }
+
+  // Waits until the window shows the screen; false when it did not within the time.
+  bool WaitForScreen(const ScreenImage& screen, long& different) {
+    const auto end = Clock::now() + 20s;
+    do {
+      different = DifferentPixels(test::ReadXwd(X("xwd -silent -id " + window)), screen);
+      if (different == 0) return true;
+      std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < end);
+    return false;
+  }
+
+  test::TempDir folder;
+  std::string log;
+  pid_t xvfb = -1;
+  pid_t program = -1;
+  std::string display;
+  std::string window;
+};
+
+TEST_F(WindowOnX, KeysMouseAndClicksGiveTheHeadlessScreens) {
+  // The drive, the menu by mouse (down a line, left click), the browser (down a line, Enter),
+  // the picture, a key back to the menu, the exit question answered with the right button.
+  std::deque<ScriptEvent> events;
+  ASSERT_EQ(ParseReplayScript("d <MouseDown> <LeftClick> <Down> <Enter> <Enter> <F9> <RightClick>",
+                              events),
+            "");
+  const std::vector<ScreenImage> screens = HeadlessScreens(events, folder.path().string());
+  ASSERT_EQ(screens.size(), events.size());
+
+  // The pointer starts away from the window, so that it comes in at a place of our choosing.
+  X("xdotool mousemove 2 2");
+  program = Spawn({DEPTHWEAVE_BINARY, "--window"},
+                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                   std::string("DEPTHWEAVE_DRIVE_D=") + DEPTHWEAVE_SAMPLES},
+                  folder.path().string(), log);
+  const auto end = Clock::now() + 20s;
+  while (window.empty() && Clock::now() < end) {
+    window = X("xdotool search --name '^Depthweave$'");
+    if (window.find('\n') != std::string::npos) window.resize(window.find('\n'));
+    if (window.empty()) std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_FALSE(window.empty()) << "no window appeared:\n" << test::ReadFile(log);
+  const std::string size = X("xdotool getwindowgeometry " + window);
+  EXPECT_NE(size.find("Geometry: 640x480"), std::string::npos) << size;
+  X("xdotool mousemove --window " + window + " 320 240");
+  X("xdotool windowfocus " + window);
+
+  for (size_t i = 0; i < events.size(); ++i) {
+    long different = 0;
+    ASSERT_TRUE(WaitForScreen(screens[i], different))
+        << "before event " << i << " (" << XdotoolFor(events[i]) << "): " << different
+        << " pixels differ\n"
+        << test::ReadFile(log);
+    X("xdotool " + XdotoolFor(events[i]));
+  }
+  int status = -1;
+  for (auto stop = Clock::now() + 10s; Clock::now() < stop; std::this_thread::sleep_for(10ms)) {
+    int raw = 0;
+    if (::waitpid(program, &raw, WNOHANG) == program) {
+      program = -1;
+      status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+      break;
+    }
+  }
+  EXPECT_EQ(status, 0) << "the exit question's right button did not end the program\n"
+                       << test::ReadFile(log);
+}
+
+}  // namespace
+}  // namespace dw
