@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/machine.h"
+#include "platform/sdl/button_latch.h"
 #include "platform/sdl/display_area.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/presenter.h"
@@ -50,7 +51,7 @@ struct WindowState {
   std::function<void()> beforeBlocking;
   bool pointerKnown = false;  // false until the pointer has been seen over the window
   VirtualPoint pointer;
-  uint16_t buttons = 0;
+  ButtonLatch buttons;
   Clock::time_point nextPoll{};
   bool titleFlashing = false;
   Clock::time_point titleRestoreAt{};
@@ -79,6 +80,7 @@ class WindowFrontEnd final : public FrontEnd {
   bool HandleKey(Machine& machine, const SDL_KeyboardEvent& key);
   bool HandlePointer(Machine& machine, int x, int y);
   bool TakeEvents(Machine& machine);
+  bool ReleaseSeen(Machine& machine);
   void Refresh(Machine& machine, Clock::time_point now);
   int WaitLimit(const Machine& machine, Clock::time_point now, int limitMs) const;
   void ToggleFullScreen();
@@ -164,10 +166,10 @@ bool WindowFrontEnd::HandleEvent(Machine& machine, const SDL_Event& event) {
                            : event.button.button == SDL_BUTTON_RIGHT ? 2
                                                                      : 0;
       if (bit == 0) return false;
-      state.buttons =
-          event.type == SDL_MOUSEBUTTONDOWN ? (state.buttons | bit) : (state.buttons & ~bit);
-      HostMouseButtons(machine, state.buttons);
-      return true;
+      const bool changed = event.type == SDL_MOUSEBUTTONDOWN ? PressButton(state.buttons, bit)
+                                                             : ReleaseButton(state.buttons, bit);
+      if (changed) HostMouseButtons(machine, state.buttons.down);
+      return changed;
     }
     default:
       return false;
@@ -221,14 +223,23 @@ int WindowFrontEnd::WaitLimit(const Machine& machine, Clock::time_point now, int
   return std::max(ms, 0);
 }
 
-void WindowFrontEnd::Poll(Machine& machine, PollKind) {
+bool WindowFrontEnd::ReleaseSeen(Machine& machine) {
+  if (!ReleaseSeenButtons(state.buttons)) return false;
+  HostMouseButtons(machine, state.buttons.down);
+  return true;
+}
+
+void WindowFrontEnd::Poll(Machine& machine, PollKind kind) {
+  if (kind == PollKind::Mouse) ReleaseSeen(machine);
   const Clock::time_point now = Clock::now();
   // The decoder asks for keys after every run it expands: taking events each time would cost
   // more than the drawing.
-  if (now < state.nextPoll) return;
-  state.nextPoll = now + kPollInterval;
-  TakeEvents(machine);
-  Refresh(machine, now);
+  if (now >= state.nextPoll) {
+    state.nextPoll = now + kPollInterval;
+    TakeEvents(machine);
+    Refresh(machine, now);
+  }
+  if (kind == PollKind::Mouse) ButtonsRead(state.buttons);
 }
 
 void WindowFrontEnd::KeepResponsive(Machine& machine) {
@@ -238,6 +249,7 @@ void WindowFrontEnd::KeepResponsive(Machine& machine) {
 
 void WindowFrontEnd::WaitForInput(Machine& machine) {
   bool told = false;
+  if (ReleaseSeen(machine)) return;
   for (;;) {
     if (TakeEvents(machine) || Quitting(machine)) return;
     const Clock::time_point now = Clock::now();
@@ -317,16 +329,18 @@ std::unique_ptr<FrontEnd> OpenWindowFrontEnd(const WindowOptions& options, std::
   auto frontEnd = std::make_unique<WindowFrontEnd>();
   WindowState& state = frontEnd->state;
   const int scale = ChosenScale(options);
-  state.window =
-      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                       kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  state.window = SDL_CreateWindow(
+      kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+      kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!state.window) {
     problem = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(state.window, kScreenWidth / 2, kScreenHeight / 2);
   state.presenter.onPresented = options.onPresented;
+  // Shown only once it can be drawn in: making a renderer may replace the window underneath.
   if (!OpenPresenter(state.presenter, state.window, problem)) return nullptr;
+  SDL_ShowWindow(state.window);
   state.screenshotFolder =
       options.screenshotFolder.empty() ? StartFolder() : options.screenshotFolder;
   state.beforeBlocking = options.beforeBlocking;

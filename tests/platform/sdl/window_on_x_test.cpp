@@ -162,9 +162,21 @@ class WindowOnX : public ::testing::Test {
   void SetUp() override {
     if (!ToolsPresent()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed (scripts/setup)";
     log = folder / "log.txt";
+    // Xvfb picks a free display number itself and writes it to the pipe. Two servers starting
+    // at once can still pick the same one, so the display is tried before it is used.
+    for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) {
+      const std::string number = StartXvfb();
+      if (!number.empty() && X("xdotool getdisplaygeometry", ":" + number).size() > 0) {
+        display = ":" + number;
+      } else {
+        StopXvfb();
+      }
+    }
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start:\n" << test::ReadFile(log);
+  }
+  std::string StartXvfb() {
     int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    // Xvfb picks a free display number itself and writes it to the pipe.
+    if (::pipe(fds) != 0) return "";
     xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
                   "-nolisten", "tcp"},
                  {}, folder.path().string(), log);
@@ -176,20 +188,23 @@ class WindowOnX : public ::testing::Test {
       number.push_back(c);
     }
     ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start:\n" << test::ReadFile(log);
-    display = ":" + number;
+    return number;
+  }
+  void StopXvfb() {
+    if (xvfb <= 0) return;
+    ::kill(xvfb, SIGTERM);
+    ::waitpid(xvfb, nullptr, 0);
+    xvfb = -1;
   }
   void TearDown() override {
     Finish(program);
-    if (xvfb > 0) {
-      ::kill(xvfb, SIGTERM);
-      ::waitpid(xvfb, nullptr, 0);
-    }
+    StopXvfb();
   }
 
   // Runs an X client on the test's display and returns its output.
-  std::string X(const std::string& command) {
-    const std::string line = "DISPLAY=" + display + " " + command + " 2>>'" + log + "'";
+  std::string X(const std::string& command, const std::string& on = "") {
+    const std::string line =
+        "DISPLAY=" + (on.empty() ? display : on) + " " + command + " 2>>'" + log + "'";
     std::string out;
     if (FILE* pipe = ::popen(line.c_str(), "r")) {
       char buffer[4096];
@@ -237,13 +252,13 @@ TEST_F(WindowOnX, KeysMouseAndClicksGiveTheHeadlessScreens) {
                   folder.path().string(), log);
   const auto end = Clock::now() + 20s;
   while (window.empty() && Clock::now() < end) {
-    window = X("xdotool search --name '^Depthweave$'");
+    window = X("xdotool search --onlyvisible --name '^Depthweave$'");
     if (window.find('\n') != std::string::npos) window.resize(window.find('\n'));
     if (window.empty()) std::this_thread::sleep_for(20ms);
   }
   ASSERT_FALSE(window.empty()) << "no window appeared:\n" << test::ReadFile(log);
   const std::string size = X("xdotool getwindowgeometry " + window);
-  EXPECT_NE(size.find("Geometry: 640x480"), std::string::npos) << size;
+  EXPECT_NE(size.find("Geometry: 640x480"), std::string::npos) << window << ": " << size;
   X("xdotool mousemove --window " + window + " 320 240");
   X("xdotool windowfocus " + window);
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/input/scan_codes.h"
+#include "platform/sdl/button_latch.h"
 #include "platform/sdl/display_area.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/screenshot.h"
@@ -66,6 +67,34 @@ TEST(PointerToVirtual, OneTextCellOnScreenIsOneCellOfTheDriver) {
   // Beyond the area motion goes on counting, below zero too.
   EXPECT_EQ(PointerToVirtual(area, 319, 59).x, -1);
   EXPECT_EQ(PointerToVirtual(area, 319, 59).y, -1);
+}
+
+TEST(ButtonLatch, AQuickClickIsSeenByTheNextRead) {
+  ButtonLatch latch;
+  // Press and release arrive together: the program's next read still finds the button down,
+  // the one after finds it up.
+  EXPECT_TRUE(PressButton(latch, 1));
+  EXPECT_FALSE(ReleaseButton(latch, 1));
+  EXPECT_FALSE(ReleaseSeenButtons(latch));
+  ButtonsRead(latch);
+  EXPECT_EQ(latch.down, 1);
+  EXPECT_TRUE(ReleaseSeenButtons(latch));
+  ButtonsRead(latch);
+  EXPECT_EQ(latch.down, 0);
+  // A press already read is released at once; the other button keeps its own state.
+  PressButton(latch, 2);
+  PressButton(latch, 1);
+  ButtonsRead(latch);
+  EXPECT_TRUE(ReleaseButton(latch, 2));
+  EXPECT_EQ(latch.down, 1);
+  // Pressed again before its held-back release took effect: it stays down.
+  ReleaseButton(latch, 1);
+  PressButton(latch, 1);
+  EXPECT_FALSE(ReleaseButton(latch, 1));
+  PressButton(latch, 1);
+  ButtonsRead(latch);
+  EXPECT_FALSE(ReleaseSeenButtons(latch));
+  EXPECT_EQ(latch.down, 1);
 }
 
 SDL_Keysym Sym(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
