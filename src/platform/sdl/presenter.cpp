@@ -92,6 +92,7 @@ bool PresentIfDue(Presenter& presenter, const VideoMemory& video, Clock::time_po
   SDL_RenderCopy(presenter.renderer, presenter.texture, &source, &target);
   if (presenter.onPresented) ReadBack(presenter, outW, outH);
   SDL_RenderPresent(presenter.renderer);
+  if (presenter.afterPresent) presenter.afterPresent();
   presenter.lastPresent = now;
   presenter.stale = false;
   return true;

@@ -31,6 +31,7 @@ struct Presenter {
   std::vector<uint32_t> argb;    // the same through the palette
   // When set, every presented frame is read back and handed over.
   std::function<void(const PresentedFrame&)> onPresented;
+  std::function<void()> afterPresent;
 };
 
 inline constexpr std::chrono::microseconds kFrameInterval{16667};

@@ -338,6 +338,7 @@ std::unique_ptr<FrontEnd> OpenWindowFrontEnd(const WindowOptions& options, std::
   }
   SDL_SetWindowMinimumSize(state.window, kScreenWidth / 2, kScreenHeight / 2);
   state.presenter.onPresented = options.onPresented;
+  state.presenter.afterPresent = options.afterPresent;
   // Shown only once it can be drawn in: making a renderer may replace the window underneath.
   if (!OpenPresenter(state.presenter, state.window, problem)) return nullptr;
   SDL_ShowWindow(state.window);

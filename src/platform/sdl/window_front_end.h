@@ -21,6 +21,8 @@ struct WindowOptions {
   int scale = 0;
   // For tests and measurements: every presented frame, read back.
   std::function<void(const PresentedFrame&)> onPresented;
+  // For measurements: called right after each frame is presented, without reading it back.
+  std::function<void()> afterPresent;
   // For tests: called when the program waits for input and the window shows the screen as it
   // stands, before the wait blocks.
   std::function<void()> beforeBlocking;
