@@ -50,6 +50,14 @@ SDL_Event WindowClosed() {
   return event;
 }
 
+// The title of the run's one window.
+std::string WindowTitle() {
+  for (Uint32 id = 1; id < 1000; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return SDL_GetWindowTitle(window);
+  }
+  return "";
+}
+
 // The window front end as the machine sees it, with a hook on the calls the machine makes while
 // the program works without waiting (validating, decoding, an export).
 struct WatchedFrontEnd final : FrontEnd {
@@ -72,6 +80,7 @@ struct WatchedFrontEnd final : FrontEnd {
 struct WindowRun {
   std::deque<std::vector<SDL_Event>> steps;
   std::vector<PresentedFrame> framesAtWaits;
+  std::vector<std::string> titlesAtWaits;
   PresentedFrame lastFrame;
   // Called each time the machine lets the window keep going while the program works.
   std::function<void()> whileWorking;
@@ -83,6 +92,7 @@ struct WindowRun {
     options.onPresented = [this](const PresentedFrame& frame) { lastFrame = frame; };
     options.beforeBlocking = [this] {
       framesAtWaits.push_back(lastFrame);
+      titlesAtWaits.push_back(WindowTitle());
       // A script that ran out ends the run instead of leaving it waiting for ever.
       std::vector<SDL_Event> events =
           steps.empty() ? std::vector<SDL_Event>{WindowClosed()} : steps.front();
@@ -178,6 +188,9 @@ TEST_F(WindowProgram, PictureFrameAndScreenshotEqualTheRenderedView) {
                               (uint32_t{saved.pixels[i + 1]} << 8) | saved.pixels[i + 2]);
   }
   ExpectSameImage(savedFrame, expected, "the screenshot");
+  // The title names the file while the menu is back.
+  EXPECT_EQ(run.titlesAtWaits[3], "Depthweave");
+  EXPECT_EQ(run.titlesAtWaits[4], "Depthweave - saved " + files[0].filename().string());
 }
 
 TEST_F(WindowProgram, ClosingTheWindowOrASignalEndsAnExportWithoutAFile) {
