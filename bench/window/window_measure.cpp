@@ -121,7 +121,11 @@ int main() {
   Results results;
   std::string problem;
   dw::WindowOptions options;
-  options.afterPresent = [&presents] { presents.Add(Clock::now()); };
+  double startCpu = -1;
+  options.afterPresent = [&presents, &startCpu] {
+    if (startCpu < 0) startCpu = CpuSeconds();
+    presents.Add(Clock::now());
+  };
   if (!dw::DisplayAnswers()) {
     std::fprintf(stderr, "window-measure: no display answers\n");
     return 2;
@@ -156,6 +160,8 @@ int main() {
   std::printf("video driver %s\n", drawnBy.c_str());
   std::printf("start to the first presented screen: %.1f ms (target under 150 ms)\n",
               results.startMs);
+  std::printf("  CPU used by then: %.1f ms (on a busy machine the wall time is longer)\n",
+              startCpu * 1000);
   std::printf(
       "  of which: display connected %.1f ms, window opened %.1f ms, program to frame %.1f ms\n",
       Ms(answered - start), Ms(opened - answered), results.startMs - Ms(opened - start));
