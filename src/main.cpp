@@ -1,5 +1,7 @@
 // Entry point: a command word runs a batch command; without one (or with --window or
 // --terminal) the interactive program starts on a front end.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/message_colour.h"
 #include "launch/front_end_choice.h"
 #include "launch/run_interactive.h"
 #include "platform/host_quit.h"
@@ -60,7 +63,11 @@ int main(int argc, char** argv) {
     if (interactive) {
       code = StartInteractive(args.empty() ? "" : args[0]);
     } else {
-      code = dw::RunCommandLine(args, std::cout, std::cerr);
+      // Messages in colour only where a person reads them (and never with NO_COLOR).
+      const bool colour = dw::MessagesInColour(isatty(STDERR_FILENO) == 1, std::getenv("NO_COLOR"),
+                                               std::getenv("TERM"));
+      dw::ColouredMessageStream colouredErr(std::cerr);
+      code = dw::RunCommandLine(args, std::cout, colour ? colouredErr : std::cerr);
     }
   } catch (const dw::HostQuit& quit) {
     return quit.exitCode;

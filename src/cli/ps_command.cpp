@@ -7,6 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "cli/commands.h"
+#include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
@@ -15,42 +16,31 @@ namespace dw {
 namespace {
 
 constexpr const char* kPsUsage =
-    "Usage: depthweave ps FILE [-o OUT] [--density N] [--invert]\n"
-    "Writes the PostScript print of the depth picture FILE: a 1280 x 1033 dot stereogram.\n"
-    "  -o OUT        where to write it; '-' for standard output (default: beside FILE,\n"
+    "Usage: depthweave ps FILE... [-o OUT] [--density N] [--invert]\n"
+    "Writes the PostScript print of each depth picture FILE: a 1280 x 1033 dot stereogram.\n"
+    "  -o OUT        where to write it; '-' for standard output; DIR/ for a folder, where\n"
+    "                each document is named as beside its picture (default: beside FILE,\n"
     "                its name up to the first '.' followed by 'ps', as the program does)\n"
     "  --density N   white dots in 256 (0..255; the program's start value is 125)\n"
-    "  --invert      use every depth level d as 63 - d\n";
+    "  --invert      use every depth level d as 63 - d\n"
+    "Several files: one line each, going on after a bad one; exit status 1 if any failed.\n";
 
-}  // namespace
-
-int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
-  ParsedArguments parsed =
-      ParseArguments(args, {"-o", "--output", "--density"}, {"--invert", "--help", "-h"});
-  if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
-    out << kPsUsage;
-    return 0;
-  }
-  PictureOptions options;
-  std::string problem = parsed.error;
-  if (problem.empty() && parsed.positional.size() != 1) problem = "expected one FILE";
-  if (problem.empty()) problem = ReadPictureOptions(parsed, options);
-  if (problem.empty()) problem = EmptyNameProblem(parsed);
-  if (!problem.empty()) {
-    return ReportUsageError(err, "ps", problem);
-  }
-  const std::string& path = parsed.positional[0];
+// One picture's document; 0 when it was written, 1 when not (the reason said on err).
+int WriteOneDocument(const std::string& path, const std::string& target,
+                     const PictureOptions& options, OutputPlan& plan, std::ostream& out,
+                     std::ostream& err) {
   try {
     auto batch = StartPictureBatch(path, kViewPostScript, options.settings);
     AppState& app = batch->app;
     PictureRequest request = CurrentPictureRequest(app);
-    request.postScript.path = OptionValue(parsed, {"-o", "--output"});
-    const std::string target = request.postScript.path.empty()
-                                   ? PostScriptName(app.CurrentDir, BaseName(app.PictureFile))
-                                   : request.postScript.path;
     request.postScript.path = target;
     if (SameHostFile(path, target)) {
       err << "depthweave ps: " << target << ": output would replace the input\n";
+      return 1;
+    }
+    if (!ClaimOutput(plan, target)) {
+      err << "depthweave ps: " << target << ": already written for another file; " << path
+          << " skipped\n";
       return 1;
     }
     // The program's own check before an export; a folder that is not there is left to the
@@ -74,6 +64,36 @@ int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
     ReportRuntimeError(err, "ps", e);
     return 1;
   }
+}
+
+}  // namespace
+
+int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
+  ParsedArguments parsed =
+      ParseArguments(args, {"-o", "--output", "--density"}, {"--invert", "--help", "-h"});
+  if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
+    out << kPsUsage;
+    return 0;
+  }
+  PictureOptions options;
+  OutputPlan plan;
+  std::string problem = parsed.error;
+  if (problem.empty() && parsed.positional.empty()) problem = "expected a FILE";
+  if (problem.empty()) problem = ReadPictureOptions(parsed, options);
+  if (problem.empty()) problem = EmptyNameProblem(parsed);
+  if (problem.empty()) {
+    problem = PlanOutputs(OptionValue(parsed, {"-o", "--output"}), parsed.positional.size(), plan);
+  }
+  if (!problem.empty()) return ReportUsageError(err, "ps", problem);
+  if (const std::string folder = FolderProblem(plan); !folder.empty()) {
+    err << "depthweave ps: " << plan.option << ": " << folder << "\n";
+    return 1;
+  }
+  int failed = 0;
+  for (const std::string& path : parsed.positional) {
+    failed |= WriteOneDocument(path, OutputFor(plan, path, "ps"), options, plan, out, err);
+  }
+  return failed;
 }
 
 }  // namespace dw

@@ -7,7 +7,9 @@
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "cli/commands.h"
+#include "cli/output_plan.h"
 #include "cli/picture_options.h"
+#include "cli/print_dots.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/video/png_write.h"
@@ -16,9 +18,12 @@ namespace dw {
 namespace {
 
 constexpr const char* kRenderUsage =
-    "Usage: depthweave render FILE -o OUT.png [--view VIEW] [--red-blue] [--density N]\n"
-    "                         [--invert]\n"
-    "Draws a view of the depth picture FILE into a PNG image ('-o -' for standard output).\n"
+    "Usage: depthweave render FILE... -o OUT.png [--view VIEW] [--red-blue] [--density N]\n"
+    "                            [--invert]\n"
+    "Draws a view of each depth picture FILE into a PNG image ('-o -' for standard output;\n"
+    "-o DIR/ for a folder, where each image is named after its picture: sphere.rle gives\n"
+    "sphere.png). Several files: one line each, going on after a bad one; exit status 1 if\n"
+    "any failed.\n"
     "  --view white-black   the white/black stereogram screen (default)\n"
     "  --view two-colour    the red/green stereogram screen (red/blue with --red-blue)\n"
     "  --view shape         the depth picture itself in colours\n"
@@ -26,63 +31,17 @@ constexpr const char* kRenderUsage =
     "  --density N          white dots in 256 (0..255; the program's start value is 125)\n"
     "  --invert             use every depth level d as 63 - d\n";
 
-constexpr int kPrintWidth = 1280;
-constexpr int kPrintHeight = 1033;
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The image rows of a document: the hexadecimal lines between "bitdump" and "showpage".
-std::vector<uint8_t> DotsOfDocument(const std::string& document) {
-  std::vector<uint8_t> dots;
-  dots.reserve(static_cast<size_t>(kPrintWidth) * kPrintHeight);
-  size_t start = document.find("1280 1033 2 bitdump\r\n");
-  if (start == std::string::npos) return dots;
-  start += 21;
-  for (int row = 0; row < kPrintHeight; ++row) {
-    for (int i = 0; i < kPrintWidth / 4; ++i) {
-      int v = start + i < document.size() ? HexValue(document[start + i]) : -1;
-      if (v < 0) return {};
-      for (int bit = 3; bit >= 0; --bit) dots.push_back(static_cast<uint8_t>((v >> bit) & 1));
-    }
-    start += kPrintWidth / 4 + 2;
-  }
-  return dots;
-}
-
-}  // namespace
-
-int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
-  ParsedArguments parsed = ParseArguments(args, {"-o", "--output", "--view", "--density"},
-                                          {"--invert", "--red-blue", "--help", "-h"});
-  if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
-    out << kRenderUsage;
-    return 0;
-  }
-  PictureOptions options;
-  std::string problem = parsed.error;
-  if (problem.empty() && parsed.positional.size() != 1) problem = "expected one FILE";
-  const std::string output = OptionValue(parsed, {"-o", "--output"});
-  if (problem.empty() && output.empty()) problem = "-o OUT.png is required";
-  std::string view = parsed.values.count("--view") ? parsed.values["--view"] : "white-black";
-  ViewMode mode = view == "white-black"  ? kViewWhiteBlack
-                  : view == "two-colour" ? kViewTwoColour
-                  : view == "shape"      ? kViewShape
-                  : view == "print"      ? kViewPostScript
-                                         : kViewCountRows;
-  if (problem.empty() && mode == kViewCountRows) problem = "unknown view '" + view + "'";
-  if (problem.empty()) problem = ReadPictureOptions(parsed, options);
-  if (problem.empty()) problem = EmptyNameProblem(parsed);
-  if (!problem.empty()) {
-    return ReportUsageError(err, "render", problem);
-  }
-  const std::string& path = parsed.positional[0];
+// One picture's image; 0 when it was written, 1 when not (the reason said on err).
+int RenderOne(const std::string& path, const std::string& output, ViewMode mode,
+              const PictureOptions& options, OutputPlan& plan, std::ostream& out,
+              std::ostream& err) {
   if (SameHostFile(path, output)) {
     err << "depthweave render: " << output << ": output would replace the input\n";
+    return 1;
+  }
+  if (!ClaimOutput(plan, output)) {
+    err << "depthweave render: " << output << ": already written for another file; " << path
+        << " skipped\n";
     return 1;
   }
   try {
@@ -90,18 +49,11 @@ int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
     AppState& app = batch->app;
     if (!PictureIsDrawable(*batch, path, err, "render")) return 1;
     if (mode == kViewPostScript) {
-      std::string document;
-      PictureRequest request = CurrentPictureRequest(app);
-      request.postScript.memory = &document;
-      DecodeResult result =
-          DecodePicture(batch->machine, *app.picture, request, app.input, app.LastKey);
-      if (result.outcome == DecodeOutcome::BadData) {
+      std::vector<uint8_t> dots;
+      std::string title;
+      if (!PrintDotsOfPicture(*batch, dots, title)) {
         err << "depthweave render: " << path << ": damaged picture data; no image written\n";
         return 1;
-      }
-      std::vector<uint8_t> dots = DotsOfDocument(document);
-      if (dots.size() != static_cast<size_t>(kPrintWidth) * kPrintHeight) {
-        throw RuntimeError(kErrorDiskWrite, output + ": the print document came out malformed");
       }
       WriteBitmapPng(output, kPrintWidth, kPrintHeight, dots);
     } else {
@@ -125,6 +77,45 @@ int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
     ReportRuntimeError(err, "render", e);
     return 1;
   }
+}
+
+}  // namespace
+
+int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
+  ParsedArguments parsed = ParseArguments(args, {"-o", "--output", "--view", "--density"},
+                                          {"--invert", "--red-blue", "--help", "-h"});
+  if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
+    out << kRenderUsage;
+    return 0;
+  }
+  PictureOptions options;
+  std::string problem = parsed.error;
+  OutputPlan plan;
+  if (problem.empty() && parsed.positional.empty()) problem = "expected a FILE";
+  const std::string output = OptionValue(parsed, {"-o", "--output"});
+  if (problem.empty() && output.empty()) problem = "-o OUT.png is required";
+  if (problem.empty()) problem = PlanOutputs(output, parsed.positional.size(), plan);
+  std::string view = parsed.values.count("--view") ? parsed.values["--view"] : "white-black";
+  ViewMode mode = view == "white-black"  ? kViewWhiteBlack
+                  : view == "two-colour" ? kViewTwoColour
+                  : view == "shape"      ? kViewShape
+                  : view == "print"      ? kViewPostScript
+                                         : kViewCountRows;
+  if (problem.empty() && mode == kViewCountRows) problem = "unknown view '" + view + "'";
+  if (problem.empty()) problem = ReadPictureOptions(parsed, options);
+  if (problem.empty()) problem = EmptyNameProblem(parsed);
+  if (!problem.empty()) {
+    return ReportUsageError(err, "render", problem);
+  }
+  if (const std::string folder = FolderProblem(plan); !folder.empty()) {
+    err << "depthweave render: " << plan.option << ": " << folder << "\n";
+    return 1;
+  }
+  int failed = 0;
+  for (const std::string& path : parsed.positional) {
+    failed |= RenderOne(path, OutputFor(plan, path, "png"), mode, options, plan, out, err);
+  }
+  return failed;
 }
 
 }  // namespace dw

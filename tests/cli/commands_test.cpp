@@ -194,15 +194,17 @@ TEST_F(Commands, PsIntoAFolderThatCannotTakeItFailsCleanly) {
   const Case cases[] = {
       {dir / "missing/x.ps", "No such file or directory"},
       {picture + "/x.ps", "Not a directory"},
-      {picture + "/", "Not a directory"},
-      {dir / "new.ps/", "names a folder"},
+      {picture + "/", "Not a directory"},   // for encode; ps and render say "not a folder"
+      {dir / "new.ps/", "names a folder"},  // for encode; ps and render "no such folder"
       {dir.path().string(), "is a folder"},
       {dir / ".", "is a folder"},
       {dir / "sub/..", "is a folder"},
-      {dir / "sub/", "is a folder"},
+      {dir / "sub/", "is a folder"},  // for encode; ps and render write into it
   };
   for (const Case& c : cases) {
     for (const char* command : {"ps", "render", "encode"}) {
+      // -o DIR/ is a folder for ps and render: see PicturesIntoAFolder.
+      if (c.target.back() == '/' && std::string(command) != "encode") continue;
       SCOPED_TRACE(c.target + " " + command);
       Arguments args = {command, picture, "-o", c.target};
       if (std::string(command) == "encode") args[1] = maps / "map.pgm";
@@ -213,6 +215,81 @@ TEST_F(Commands, PsIntoAFolderThatCannotTakeItFailsCleanly) {
       EXPECT_TRUE(fs::is_empty(dir / "sub"));
     }
   }
+}
+
+// Several pictures at once: one line each, a bad one said and passed over, exit 1 if any
+// failed; -o DIR/ collects the outputs in a folder, and two pictures of one name never share an
+// output.
+TEST_F(Commands, SeveralPicturesAtOnce) {
+  fs::create_directories(dir / "other");
+  fs::create_directories(dir / "out");
+  const std::string second = dir / "other/ramp.rle";
+  const std::string twin = dir / "other/stripes.rle";
+  const std::string bad = dir / "other/bad.rle";
+  const std::string missing = dir / "missing.rle";
+  WriteFile(second, test::StripedPicture(256, "Ramp"));
+  WriteFile(twin, test::StripedPicture(128, "Twin"));
+  std::string badChecksum = test::StripedPicture(512);
+  badChecksum.back() = badChecksum.back() == '"' ? '#' : '"';
+  WriteFile(bad, badChecksum);
+  auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+
+  Outcome info = RunCli({"info", picture, bad, missing, second});
+  EXPECT_EQ(info.code, 1);
+  EXPECT_EQ(info.out, picture + ": checksum valid, factors 1 x 1, 512 rows, \"Stripes\"\n" + bad +
+                          ": checksum error\n" + second +
+                          ": checksum valid, factors 1 x 1, 256 rows, \"Ramp\"\n");
+  EXPECT_EQ(lines(info.err), 2) << info.err;
+  EXPECT_EQ(RunCli({"info", picture, second}).code, 0);
+
+  struct Case {
+    Arguments args;
+    int code;
+    std::vector<std::string> made;  // outputs that must exist afterwards
+    const char* said;               // on standard error, "" for nothing
+  };
+  const Case cases[] = {
+      {{"ps", picture, bad, second},
+       1,
+       {dir / "stripes.ps", dir / "other/ramp.ps"},
+       "checksum error"},
+      {{"ps", picture, second, "-o", dir / "out/"},
+       0,
+       {dir / "out/stripes.ps", dir / "out/ramp.ps"},
+       ""},
+      {{"render", picture, second, "-o", dir / "out/"},
+       0,
+       {dir / "out/stripes.png", dir / "out/ramp.png"},
+       ""},
+      {{"ps", picture, twin, "-o", dir / "out/"},
+       1,
+       {dir / "out/stripes.ps"},
+       "already written for another file"},
+      {{"ps", picture, second, "-o", dir / "nowhere/"}, 1, {}, "no such folder"},
+      {{"render", picture, second, "-o", picture + "/"}, 1, {}, "not a folder"},
+      {{"ps", picture, second, "-o", dir / "one.ps"}, 2, {}, "-o must name a folder"},
+      {{"render", picture, second, "-o", "-"}, 2, {}, "-o must name a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " ... " + c.args.back());
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    fs::remove(dir / "stripes.ps");
+    fs::remove(dir / "other/ramp.ps");
+    const Outcome o = RunCli(c.args);
+    EXPECT_EQ(o.code, c.code) << o.err;
+    for (const std::string& file : c.made) EXPECT_TRUE(fs::exists(file)) << file;
+    if (c.code != 2) {
+      EXPECT_EQ(lines(o.out), static_cast<long>(c.made.size())) << o.out;
+    }
+    EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+    if (*c.said == 0) {
+      EXPECT_EQ(o.err, "");
+    }
+  }
+  // The twin was refused, not written over the first picture's document.
+  RunCli({"ps", picture, twin, "-o", dir / "out/"});
+  EXPECT_NE(ReadFile(dir / "out/stripes.ps").find("(Stripes) show"), std::string::npos);
 }
 
 TEST_F(Commands, AFolderOrAnUnreadableFileIsNotAPicture) {

@@ -1,0 +1,33 @@
+// Where the picture commands put their output when given one picture or several: -o names a
+// file (one picture only), a folder written as DIR/ (each output named after its picture), or
+// nothing (each output beside its picture). Two pictures of the same name never end in one
+// output: the second is refused rather than written over the first.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dw {
+
+struct OutputPlan {
+  std::string option;             // the -o value as given, "" when none
+  bool intoFolder = false;        // option ends in '/'
+  std::set<std::string> written;  // outputs made so far in this run, as absolute paths
+};
+
+// Checks the -o value against the number of pictures; returns a usage problem or "".
+std::string PlanOutputs(const std::string& option, size_t pictures, OutputPlan& plan);
+
+// When -o names a folder (DIR/) that is not there or is no folder, what to say; else "".
+std::string FolderProblem(const OutputPlan& plan);
+
+// The output for a picture: the -o file, or the picture's name up to its first '.' followed by
+// extension, in the -o folder or else beside the picture (the program's own naming).
+std::string OutputFor(const OutputPlan& plan, const std::string& picture,
+                      const std::string& extension);
+
+// Notes an output about to be made; false when this run already made it for another picture.
+bool ClaimOutput(OutputPlan& plan, const std::string& output);
+
+}  // namespace dw
