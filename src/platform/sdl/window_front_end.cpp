@@ -49,8 +49,9 @@ struct WindowState {
   TonePlayer tones;
   std::string screenshotFolder;
   std::function<void()> beforeBlocking;
-  bool pointerKnown = false;  // false until the pointer has been seen over the window
-  VirtualPoint pointer;
+  bool pointerKnown = false;       // false until the pointer has been seen over the window
+  int pointerX = 0, pointerY = 0;  // where it was last seen, in window coordinates
+  VirtualPoint pointer;            // the same in the driver's units
   ButtonLatch buttons;
   Clock::time_point nextPoll{};
   bool titleFlashing = false;
@@ -78,6 +79,7 @@ class WindowFrontEnd final : public FrontEnd {
  private:
   bool HandleEvent(Machine& machine, const SDL_Event& event);
   bool HandleKey(Machine& machine, const SDL_KeyboardEvent& key);
+  VirtualPoint VirtualPointer(int x, int y) const;
   bool HandlePointer(Machine& machine, int x, int y);
   bool TakeEvents(Machine& machine);
   bool ReleaseSeen(Machine& machine);
@@ -115,13 +117,19 @@ bool WindowFrontEnd::HandleKey(Machine& machine, const SDL_KeyboardEvent& key) {
 }
 
 // The pointer at window point (x, y): its motion since it was last seen moves the driver's.
-bool WindowFrontEnd::HandlePointer(Machine& machine, int x, int y) {
+VirtualPoint WindowFrontEnd::VirtualPointer(int x, int y) const {
   int w = 0, h = 0;
   SDL_GetWindowSize(state.window, &w, &h);
-  const VirtualPoint now = PointerToVirtual(ShownArea(w, h), x, y);
+  return PointerToVirtual(ShownArea(w, h), x, y);
+}
+
+bool WindowFrontEnd::HandlePointer(Machine& machine, int x, int y) {
+  const VirtualPoint now = VirtualPointer(x, y);
   const bool known = state.pointerKnown;
   const VirtualPoint before = state.pointer;
   state.pointer = now;
+  state.pointerX = x;
+  state.pointerY = y;
   state.pointerKnown = true;
   if (!known || (now.x == before.x && now.y == before.y)) return false;
   HostMouseMoved(machine, now.x - before.x, now.y - before.y);
@@ -141,10 +149,13 @@ bool WindowFrontEnd::HandleEvent(Machine& machine, const SDL_Event& event) {
           return true;
         case SDL_WINDOWEVENT_ENTER:
         case SDL_WINDOWEVENT_LEAVE:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
           // The pointer is somewhere new: its next position (SDL reports one as it comes in)
           // starts the motion afresh.
           state.pointerKnown = false;
+          return false;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The area moved under the pointer, which itself did not move.
+          state.pointer = VirtualPointer(state.pointerX, state.pointerY);
           state.presenter.stale = true;
           return false;
         default:

@@ -108,7 +108,7 @@ std::vector<ScreenImage> HeadlessScreens(const std::deque<ScriptEvent>& events,
 }
 
 // The xdotool arguments that make the X server deliver an event of the script.
-std::string XdotoolFor(const ScriptEvent& event) {
+std::string XdotoolFor(const ScriptEvent& event, const AreaRect& area) {
   switch (event.kind) {
     case ScriptEvent::Kind::Key: {
       struct Name {
@@ -127,9 +127,9 @@ std::string XdotoolFor(const ScriptEvent& event) {
       return std::string("type ") + static_cast<char>(event.key);
     }
     case ScriptEvent::Kind::MouseMove:
-      // Virtual units to pixels of the 640 x 480 window: 1 across, 2.4 down.
-      return "mousemove_relative -- " + std::to_string(event.dx) + " " +
-             std::to_string(event.dy * 12 / 5);
+      // Virtual units to pixels of the shown area: 640 across it, 200 down.
+      return "mousemove_relative -- " + std::to_string(event.dx * area.w / 640) + " " +
+             std::to_string(event.dy * area.h / 200);
     case ScriptEvent::Kind::MouseClick:
       return event.buttons == 1 ? "click 1" : "click 3";
     case ScriptEvent::Kind::Quit:
@@ -262,14 +262,24 @@ TEST_F(WindowOnX, KeysMouseAndClicksGiveTheHeadlessScreens) {
   X("xdotool mousemove --window " + window + " 320 240");
   X("xdotool windowfocus " + window);
 
+  AreaRect area = ShownArea(640, 480);
   for (size_t i = 0; i < events.size(); ++i) {
     long different = 0;
     ASSERT_TRUE(WaitForScreen(screens[i], different))
-        << "before event " << i << " (" << XdotoolFor(events[i]) << "): " << different
+        << "before event " << i << " (" << XdotoolFor(events[i], area) << "): " << different
         << " pixels differ\n"
         << test::ReadFile(log);
-    X("xdotool " + XdotoolFor(events[i]));
+    if (i == 0) {
+      // A window of another shape shows the same screen in its 4:3 middle, bars beside it,
+      // and keeps its size from then on; the mouse moves by the area's new scale.
+      // (It stays on the 1024 x 768 screen, since xwd sees only what is on it.)
+      X("xdotool windowsize " + window + " 820 560");
+      area = ShownArea(820, 560);
+      ASSERT_TRUE(WaitForScreen(screens[0], different)) << different << " pixels differ at 820x560";
+    }
+    X("xdotool " + XdotoolFor(events[i], area));
   }
+  EXPECT_NE(X("xdotool getwindowgeometry " + window).find("Geometry: 820x560"), std::string::npos);
   int status = -1;
   for (auto stop = Clock::now() + 10s; Clock::now() < stop; std::this_thread::sleep_for(10ms)) {
     int raw = 0;
