@@ -2,7 +2,7 @@
 
 _depthweave() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="info ps render encode replay"
+  local commands="info ps render encode make replay"
   if [[ $COMP_CWORD -eq 1 ]]; then
     COMPREPLY=($(compgen -W "$commands --window --terminal --version --help" -- "$cur"))
     return
@@ -13,6 +13,10 @@ _depthweave() {
     ps) options="-o --density --invert --help" pictures="@(rle|RLE)" ;;
     render) options="-o --view --red-blue --density --invert --help" pictures="@(rle|RLE)" ;;
     encode) options="-o --title --hfactor --vfactor --help" pictures="@(png|PNG|pgm|PGM)" ;;
+    make)
+      options="-o --width --height --dpi --eye-separation --depth-of-field --oversample --dots"
+      options+=" --density --seed --pattern --cross-eyed --guides --method --help"
+      pictures="@(png|PNG|pgm|PGM|rle|RLE)" ;;
     replay) options="--snapshots --png-text --overwrite --help" ;;
     *) return ;;
   esac
@@ -24,6 +28,14 @@ _depthweave() {
     --snapshots)
       COMPREPLY=($(compgen -d -- "$cur"))
       compopt -o filenames 2>/dev/null
+      return ;;
+    --pattern)
+      COMPREPLY=($(compgen -d -- "$cur"; compgen -f -X '!*.@(png|PNG)' -- "$cur"))
+      compopt -o filenames 2>/dev/null
+      return ;;
+    --dots) COMPREPLY=($(compgen -W "black-white grey colour" -- "$cur")); return ;;
+    --method) COMPREPLY=($(compgen -W "symmetric left-to-right" -- "$cur")); return ;;
+    --width | --height | --dpi | --eye-separation | --depth-of-field | --oversample | --seed)
       return ;;
     --view) COMPREPLY=($(compgen -W "white-black two-colour shape print" -- "$cur")); return ;;
     --hfactor) COMPREPLY=($(compgen -W "1 2 4 8 16 32 64" -- "$cur")); return ;;

@@ -22,6 +22,8 @@ constexpr const char* kUsage =
     "  ps FILE              the PostScript print document of a depth picture\n"
     "  render FILE -o PNG   a screen view or the print as a PNG image\n"
     "  encode DEPTH -o RLE  a depth picture from a grey depth map (PNG or PGM)\n"
+    "  make DEPTH -o OUT    a stereogram of any size from a depth map or depth picture,\n"
+    "                       as PNG or PDF\n"
     "  replay SCRIPT --snapshots DIR\n"
     "                       the interactive program without a display, fed from a key\n"
     "                       script, writing every screen it waits on\n"
@@ -49,6 +51,7 @@ int Dispatch(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (command == "render") return RunRender(rest, out, err);
   if (command == "encode") return RunEncode(rest, out, err);
   if (command == "replay") return RunReplay(rest, out, err);
+  if (command == "make") return RunMake(rest, out, err);
   return ReportUsageError(err, "", "unknown command '" + command + "'");
 }
 

@@ -15,6 +15,7 @@ int RunPs(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunRender(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunReplay(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunMake(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // Dispatches a whole command line (argv without the program name). Without arguments it
 // returns -1: the caller starts the interactive program.

@@ -149,8 +149,7 @@ std::string PngProblem(const PngReading& r) {
   return std::string("bad PNG data (") + r.message + ")";
 }
 
-void ReadPng(const std::string& path, FILE* file, BoxResampler& resampler, uint32_t width,
-             uint32_t height, uint64_t maxPixels) {
+void ReadPng(const std::string& path, FILE* file, GreyImageSink& sink, uint64_t maxPixels) {
   PngReading r;
   r.file = file;
   r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, PngFail, PngIgnoreWarning);
@@ -162,14 +161,14 @@ void ReadPng(const std::string& path, FILE* file, BoxResampler& resampler, uint3
   CheckSize(path, r.width, r.height, maxPixels);
 
   const double white = r.bitDepth == 16 ? 65535.0 : 255.0;
-  StartResample(resampler, r.width, r.height, width, height, white);
+  sink.Begin(r.width, r.height, white);
   std::vector<double> grey(r.width);
   if (r.passes == 1) {
     std::vector<uint8_t> row(r.rowBytes);
     for (png_uint_32 y = 0; y < r.height; ++y) {
       if (!PngReadRow(r, row.data())) Refuse(path, PngProblem(r));
       GreyOfPngRow(r, row.data(), grey.data());
-      AddSourceRow(resampler, grey.data());
+      sink.Row(grey.data());
     }
     return;
   }
@@ -183,7 +182,7 @@ void ReadPng(const std::string& path, FILE* file, BoxResampler& resampler, uint3
   if (!PngReadImage(r, rows.data())) Refuse(path, PngProblem(r));
   for (png_uint_32 y = 0; y < r.height; ++y) {
     GreyOfPngRow(r, rows[y], grey.data());
-    AddSourceRow(resampler, grey.data());
+    sink.Row(grey.data());
   }
 }
 
@@ -240,8 +239,8 @@ uint64_t ReadPgmNumber(PgmReader& p, uint64_t limit, const char* what, bool endA
   return value;
 }
 
-void ReadPgm(const std::string& path, FILE* file, bool binary, BoxResampler& resampler,
-             uint32_t width, uint32_t height, uint64_t maxPixels) {
+void ReadPgm(const std::string& path, FILE* file, bool binary, GreyImageSink& sink,
+             uint64_t maxPixels) {
   PgmReader p{path, file};
   const uint64_t columns = ReadPgmNumber(p, kMaxDepthMapSide, "width");
   const uint64_t rows = ReadPgmNumber(p, kMaxDepthMapSide, "height");
@@ -249,8 +248,8 @@ void ReadPgm(const std::string& path, FILE* file, bool binary, BoxResampler& res
   const uint64_t maxValue = ReadPgmNumber(p, 65535, "maximum grey value");
   if (maxValue == 0) Refuse(path, "bad PGM data: the maximum grey value is 0");
 
-  StartResample(resampler, static_cast<uint32_t>(columns), static_cast<uint32_t>(rows), width,
-                height, static_cast<double>(maxValue));
+  sink.Begin(static_cast<uint32_t>(columns), static_cast<uint32_t>(rows),
+             static_cast<double>(maxValue));
   std::vector<double> grey(columns);
   const size_t sampleBytes = maxValue > 255 ? 2 : 1;
   std::vector<uint8_t> raw(binary ? columns * sampleBytes : 0);
@@ -272,7 +271,7 @@ void ReadPgm(const std::string& path, FILE* file, bool binary, BoxResampler& res
       }
       grey[x] = static_cast<double>(value);
     }
-    AddSourceRow(resampler, grey.data());
+    sink.Row(grey.data());
   }
 }
 
@@ -328,8 +327,7 @@ std::vector<std::vector<uint8_t>> FinishResample(BoxResampler& resampler) {
   return levels;
 }
 
-std::vector<std::vector<uint8_t>> ReadDepthMap(const std::string& path, uint32_t width,
-                                               uint32_t height, uint64_t maxPixels) {
+void ReadGreyImage(const std::string& path, GreyImageSink& sink, uint64_t maxPixels) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) Refuse(path, std::strerror(errno));
   if (S_ISDIR(st.st_mode)) Refuse(path, "is a folder, not an image");
@@ -355,20 +353,34 @@ std::vector<std::vector<uint8_t>> ReadDepthMap(const std::string& path, uint32_t
     if (std::ferror(file.get())) Refuse(path, std::string("cannot read: ") + std::strerror(errno));
     Refuse(path, "the file is empty");
   }
-  BoxResampler resampler;
   if (got < 8 && magic[0] == 0x89 && png_sig_cmp(magic, 0, got) == 0) {
     Refuse(path, "the PNG data is truncated");
   }
   if (got == 8 && png_sig_cmp(magic, 0, 8) == 0) {
-    ReadPng(path, file.get(), resampler, width, height, maxPixels);
+    ReadPng(path, file.get(), sink, maxPixels);
   } else if (got >= 2 && magic[0] == 'P' && (magic[1] == '2' || magic[1] == '5')) {
     // The header is read again from just after the two magic bytes.
     if (std::fseek(file.get(), 2, SEEK_SET) != 0) Refuse(path, std::strerror(errno));
-    ReadPgm(path, file.get(), magic[1] == '5', resampler, width, height, maxPixels);
+    ReadPgm(path, file.get(), magic[1] == '5', sink, maxPixels);
   } else {
     Refuse(path, "not a PNG or PGM (P2, P5) image");
   }
-  return FinishResample(resampler);
+}
+
+std::vector<std::vector<uint8_t>> ReadDepthMap(const std::string& path, uint32_t width,
+                                               uint32_t height, uint64_t maxPixels) {
+  struct ResamplingSink : GreyImageSink {
+    BoxResampler resampler;
+    uint32_t width = 0, height = 0;
+    void Begin(uint32_t sourceWidth, uint32_t sourceHeight, double white) override {
+      StartResample(resampler, sourceWidth, sourceHeight, width, height, white);
+    }
+    void Row(const double* grey) override { AddSourceRow(resampler, grey); }
+  } sink;
+  sink.width = width;
+  sink.height = height;
+  ReadGreyImage(path, sink, maxPixels);
+  return FinishResample(sink.resampler);
 }
 
 }  // namespace dw

@@ -43,6 +43,20 @@ void AddSourceRow(BoxResampler& resampler, const double* row);
 // The target rows as depth levels 0..63, rounded to nearest; needs every source row.
 std::vector<std::vector<uint8_t>> FinishResample(BoxResampler& resampler);
 
+// Receives a grey image as it is read: its size and the grey of white first, then every row of
+// width values, top row first.
+struct GreyImageSink {
+  virtual ~GreyImageSink() = default;
+  virtual void Begin(uint32_t width, uint32_t height, double white) = 0;
+  virtual void Row(const double* grey) = 0;
+};
+
+// Reads the PNG or PGM image at path into the sink: grey images as they are, colour images as
+// their luminance, alpha ignored. Only one row is held (an interlaced PNG is held whole, up to
+// 256 MiB). Throws DepthMapError as ReadDepthMap does; errors the sink throws pass through.
+void ReadGreyImage(const std::string& path, GreyImageSink& sink,
+                   uint64_t maxPixels = kMaxDepthMapPixels);
+
 // Reads the PNG or PGM image at path and resamples it to width x height depth levels.
 // Throws DepthMapError naming the file for a missing, unreadable, malformed, truncated, empty
 // or oversized image (more than maxPixels, or a side above kMaxDepthMapSide), or for a name

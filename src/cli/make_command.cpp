@@ -1,0 +1,200 @@
+// depthweave make: a stereogram of any size from a grey depth map or a depth picture, linked
+// symmetrically with hidden surfaces removed, oversampled, in dots or a pattern, as PNG or PDF.
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <ostream>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/depth_map.h"
+#include "cli/picture_options.h"
+#include "make/make_error.h"
+#include "make/make_stereogram.h"
+#include "platform/dos/runtime_error.h"
+
+namespace dw {
+namespace {
+
+constexpr const char* kMakeUsage =
+    "Usage: depthweave make DEPTH -o OUT.(png|pdf) [options]\n"
+    "Makes a random-dot stereogram from a depth map: a grey PNG (any bit depth or colour\n"
+    "type; colour counts by its luminance) or PGM (P2, P5), white near and black far, or a\n"
+    "depth picture (.RLE, level 63 near). Each point is shown by a pair of pixels that both eyes\n"
+    "can see; points one eye cannot see are left out.\n"
+    "\n"
+    "Options:\n"
+    "  -o OUT                    the stereogram: .png, or .pdf (one page of its printed size)\n"
+    "  --width W, --height H     output size in pixels (default: the depth map's; one of them\n"
+    "                            alone keeps the aspect ratio); at most 32768 on a side\n"
+    "  --dpi D                   printing resolution, 10..4800 (default 100)\n"
+    "  --eye-separation INCHES   distance of the eyes, 0.5..10 (default 2.5)\n"
+    "  --depth-of-field MU       depth from the far plane to the nearest point, as a share of\n"
+    "                            the distance from the eyes to the far plane, 0.1..1\n"
+    "                            (default 0.3333)\n"
+    "  --oversample K            links on rows K times wider, K pixels averaged into one,\n"
+    "                            1..16 (default 4); width x K at most 262144\n"
+    "  --dots KIND               black-white (default), grey or colour\n"
+    "  --density N               white dots in 256 for black-white dots, 0..255 (default 128)\n"
+    "  --seed N                  random dots from seed N, 0..18446744073709551615 (default\n"
+    "                            1994): the same inputs always give the same file\n"
+    "  --pattern IMAGE           repeat a PNG pattern instead of random dots, shifted down\n"
+    "                            1/16 inch on each repeat; at least the smallest separation wide\n"
+    "                            and at most 4194304 pixels\n"
+    "  --cross-eyed              for viewing with crossed eyes (depth reversed)\n"
+    "  --guides                  two dots above the picture, one far-plane separation apart\n"
+    "  --method METHOD           symmetric (default), or left-to-right: each dot copies the one\n"
+    "                            a separation to its left, as the program's own views do\n"
+    "  --help                    show this text\n";
+
+int UsageError(std::ostream& err, const std::string& problem) {
+  err << "depthweave make: " << problem << "\nTry 'depthweave make --help'.\n";
+  return 2;
+}
+
+std::optional<double> ParseReal(const std::string& text, double low, double high) {
+  if (text.empty() || text.size() > 32) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value) || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<uint64_t> ParseSeed(const std::string& text) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != text.npos) {
+    return std::nullopt;
+  }
+  errno = 0;
+  const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+  if (errno != 0) return std::nullopt;
+  return value;
+}
+
+// Fills the settings from the options; returns a problem, empty when all is well.
+std::string ReadMakeSettings(ParsedArguments& parsed, MakeSettings& s) {
+  const auto has = [&](const char* name) { return parsed.values.count(name) > 0; };
+  if (has("--width")) {
+    auto v = ParseNumber(parsed.values["--width"], 1, kMaxOutputSide);
+    if (!v) return "--width takes a whole number from 1 to 32768";
+    s.width = static_cast<uint32_t>(*v);
+  }
+  if (has("--height")) {
+    auto v = ParseNumber(parsed.values["--height"], 1, kMaxOutputSide);
+    if (!v) return "--height takes a whole number from 1 to 32768";
+    s.height = static_cast<uint32_t>(*v);
+  }
+  if (has("--dpi")) {
+    auto v = ParseReal(parsed.values["--dpi"], kMinDpi, kMaxDpi);
+    if (!v) return "--dpi takes a number from 10 to 4800";
+    s.dpi = *v;
+  }
+  if (has("--eye-separation")) {
+    auto v = ParseReal(parsed.values["--eye-separation"], kMinEyeSeparation, kMaxEyeSeparation);
+    if (!v) return "--eye-separation takes a number of inches from 0.5 to 10";
+    s.eyeSeparation = *v;
+  }
+  if (has("--depth-of-field")) {
+    auto v = ParseReal(parsed.values["--depth-of-field"], kMinDepthOfField, kMaxDepthOfField);
+    if (!v) return "--depth-of-field takes a number from 0.1 to 1";
+    s.depthOfField = *v;
+  }
+  if (has("--oversample")) {
+    auto v = ParseNumber(parsed.values["--oversample"], 1, kMaxOversample);
+    if (!v) return "--oversample takes a whole number from 1 to 16";
+    s.oversample = *v;
+  }
+  if (has("--dots")) {
+    const std::string& kind = parsed.values["--dots"];
+    if (kind == "black-white") {
+      s.dots = DotKind::BlackWhite;
+    } else if (kind == "grey" || kind == "gray") {
+      s.dots = DotKind::Grey;
+    } else if (kind == "colour" || kind == "color") {
+      s.dots = DotKind::Colour;
+    } else {
+      return "--dots takes black-white, grey or colour";
+    }
+  }
+  if (has("--density")) {
+    auto v = ParseNumber(parsed.values["--density"], 0, 255);
+    if (!v) return "--density takes a whole number from 0 to 255";
+    if (s.dots != DotKind::BlackWhite) return "--density is for black-white dots only";
+    s.density = *v;
+  }
+  if (has("--seed")) {
+    auto v = ParseSeed(parsed.values["--seed"]);
+    if (!v) return "--seed takes a whole number from 0 to 18446744073709551615";
+    s.seed = *v;
+  }
+  if (has("--pattern")) {
+    s.pattern = parsed.values["--pattern"];
+    if (s.pattern.empty()) return "--pattern needs an image";
+    if (has("--dots") || has("--density"))
+      return "--pattern replaces the dots: drop --dots and --density";
+  }
+  if (has("--method")) {
+    const std::string& method = parsed.values["--method"];
+    if (method == "symmetric") {
+      s.method = LinkMethod::Symmetric;
+    } else if (method == "left-to-right") {
+      s.method = LinkMethod::LeftToRight;
+    } else {
+      return "--method takes symmetric or left-to-right";
+    }
+  }
+  s.crossEyed = parsed.flags.count("--cross-eyed") > 0;
+  s.guides = parsed.flags.count("--guides") > 0;
+  return "";
+}
+
+}  // namespace
+
+int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
+  ParsedArguments parsed = ParseArguments(
+      args,
+      {"-o", "--output", "--width", "--height", "--dpi", "--eye-separation", "--depth-of-field",
+       "--oversample", "--dots", "--density", "--seed", "--pattern", "--method"},
+      {"--cross-eyed", "--guides", "--help", "-h"});
+  if (!parsed.error.empty()) return UsageError(err, parsed.error);
+  if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
+    out << kMakeUsage;
+    return 0;
+  }
+  if (parsed.positional.size() != 1) {
+    return UsageError(
+        err, parsed.positional.empty() ? "no depth map given" : "give exactly one depth map");
+  }
+  MakeJob job;
+  job.depthPath = parsed.positional[0];
+  job.outputPath = OptionValue(parsed, {"-o", "--output"});
+  if (job.outputPath.empty())
+    return UsageError(err, "no output file given (-o OUT.png or OUT.pdf)");
+  if (!ImageFileKindOf(job.outputPath, job.kind)) {
+    return UsageError(err, job.outputPath + ": the output's name must end in .png or .pdf");
+  }
+  if (const std::string problem = ReadMakeSettings(parsed, job.settings); !problem.empty()) {
+    return UsageError(err, problem);
+  }
+  try {
+    MakeStereogram(job);
+  } catch (const DepthMapError& e) {
+    err << "depthweave make: " << e.what() << "\n";
+    return 1;
+  } catch (const MakeError& e) {
+    err << "depthweave make: " << e.what() << "\n";
+    return 1;
+  } catch (const RuntimeError& e) {
+    ReportRuntimeError(err, "make", e);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "depthweave make: not enough memory\n";
+    return 1;
+  }
+  out << job.outputPath << "\n";
+  return 0;
+}
+
+}  // namespace dw

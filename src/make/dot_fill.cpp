@@ -1,0 +1,113 @@
+// Dots and pattern pixels for the free pixels of a row, copies for the linked ones, and the
+// averaging of each group of working pixels into one output pixel.
+#include "make/dot_fill.h"
+
+namespace dw {
+namespace {
+
+// Gives every pixel its colour, in the order that makes each link's target final first.
+template <typename Pixel, typename NewDot>
+void Colour(const int32_t* same, int32_t n, bool rightToLeft, Pixel* colour, NewDot&& newDot) {
+  if (rightToLeft) {
+    for (int32_t x = n - 1; x >= 0; --x) {
+      const int32_t s = same[x];
+      colour[x] = s == x ? newDot(x) : colour[s];
+    }
+  } else {
+    for (int32_t x = 0; x < n; ++x) {
+      const int32_t s = same[x];
+      colour[x] = s == x ? newDot(x) : colour[s];
+    }
+  }
+}
+
+uint32_t PatternPixel(const DotSource& source, uint32_t row, int32_t x) {
+  const PatternImage& p = *source.pattern;
+  const uint32_t column = static_cast<uint32_t>(x) / static_cast<uint32_t>(source.oversample);
+  const uint32_t repeat = column / p.width;
+  const uint32_t py =
+      static_cast<uint32_t>((uint64_t{row} + uint64_t{repeat} * source.patternShift) % p.height);
+  const uint8_t* at = &p.pixels[(size_t{py} * p.width + column % p.width) * p.channels];
+  return p.channels == 1 ? at[0] : (uint32_t{at[0]} << 16) | (uint32_t{at[1]} << 8) | at[2];
+}
+
+// Averages groups of k grey working pixels into out.
+void ReduceGrey(const uint8_t* grey, int32_t n, int k, uint8_t* out) {
+  if (k == 1) {
+    for (int32_t x = 0; x < n; ++x) out[x] = grey[x];
+    return;
+  }
+  const int32_t width = n / k;
+  for (int32_t i = 0; i < width; ++i) {
+    uint32_t sum = 0;
+    for (int j = 0; j < k; ++j) sum += grey[i * k + j];
+    out[i] = static_cast<uint8_t>((sum + static_cast<uint32_t>(k) / 2) / static_cast<uint32_t>(k));
+  }
+}
+
+void ReduceColour(const uint32_t* colour, int32_t n, int k, uint8_t* out) {
+  const int32_t width = n / k;
+  for (int32_t i = 0; i < width; ++i) {
+    uint32_t r = 0, g = 0, b = 0;
+    for (int j = 0; j < k; ++j) {
+      const uint32_t c = colour[i * k + j];
+      r += c >> 16;
+      g += (c >> 8) & 0xFF;
+      b += c & 0xFF;
+    }
+    const uint32_t half = static_cast<uint32_t>(k) / 2, kk = static_cast<uint32_t>(k);
+    out[3 * i] = static_cast<uint8_t>((r + half) / kk);
+    out[3 * i + 1] = static_cast<uint8_t>((g + half) / kk);
+    out[3 * i + 2] = static_cast<uint8_t>((b + half) / kk);
+  }
+}
+
+}  // namespace
+
+int OutputChannels(const DotSource& source) {
+  if (source.pattern != nullptr) return source.pattern->channels;
+  return source.dots == DotKind::Colour ? 3 : 1;
+}
+
+uint64_t RowKey(uint64_t seed, uint32_t row) {
+  // SplitMix64 of the seed and the row number: every row's dots far from every other's.
+  uint64_t z = seed * 0xD1B54A32D192ED03ull + row;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+void FillRow(const DotSource& source, uint32_t row, const int32_t* same, int32_t n,
+             bool rightToLeft, FillScratch& scratch, uint8_t* out) {
+  const int k = source.oversample;
+  const uint64_t key = RowKey(source.seed, row);
+  const uint32_t kk = static_cast<uint32_t>(k);
+  const auto dot = [key, kk](int32_t x) { return DotAt(key, static_cast<uint32_t>(x) / kk); };
+  const int channels = OutputChannels(source);
+  if (channels == 3) {
+    scratch.colour.resize(static_cast<size_t>(n));
+    uint32_t* colour = scratch.colour.data();
+    if (source.pattern != nullptr) {
+      Colour(same, n, rightToLeft, colour, [&](int32_t x) { return PatternPixel(source, row, x); });
+    } else {
+      Colour(same, n, rightToLeft, colour, [&](int32_t x) { return dot(x) & 0xFFFFFF; });
+    }
+    ReduceColour(colour, n, k, out);
+    return;
+  }
+  scratch.grey.resize(static_cast<size_t>(n));
+  uint8_t* grey = scratch.grey.data();
+  if (source.pattern != nullptr) {
+    Colour(same, n, rightToLeft, grey,
+           [&](int32_t x) { return static_cast<uint8_t>(PatternPixel(source, row, x)); });
+  } else if (source.dots == DotKind::Grey) {
+    Colour(same, n, rightToLeft, grey, [&](int32_t x) { return static_cast<uint8_t>(dot(x)); });
+  } else {
+    const uint32_t density = source.density;
+    Colour(same, n, rightToLeft, grey,
+           [&](int32_t x) { return static_cast<uint8_t>((dot(x) & 0xFF) < density ? 255 : 0); });
+  }
+  ReduceGrey(grey, n, k, out);
+}
+
+}  // namespace dw

@@ -1,0 +1,57 @@
+// Colouring a linked working row and reducing it to output pixels: every free pixel gets a new
+// dot (random, or the pattern's pixel at that place), every linked one the colour of the pixel
+// it is linked to; then each group of `oversample` working pixels is averaged.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "make/make_settings.h"
+
+namespace dw {
+
+// A pattern image held whole: grey, or red, green and blue, bytes row by row.
+struct PatternImage {
+  uint32_t width = 0, height = 0;
+  int channels = 1;
+  std::vector<uint8_t> pixels;
+};
+
+// How free pixels are coloured, fixed for the picture.
+struct DotSource {
+  DotKind dots = DotKind::BlackWhite;
+  uint32_t density = 128;
+  uint64_t seed = 0;
+  const PatternImage* pattern = nullptr;
+  uint32_t patternShift = 0;  // rows the pattern moves down on each repeat across
+  int oversample = 1;
+};
+
+// Bytes per output pixel: 1 (black-white as 0..255 grey before it is made one bit, or grey) or
+// 3 (colour, or a colour pattern).
+int OutputChannels(const DotSource& source);
+
+// The random dots: a dot for every output pixel, a pure function of the seed and the place, so
+// that a row is the same whichever thread makes it. A free working pixel takes the dot of the
+// output pixel it lies in, so dots keep the output's size when rows are oversampled and are
+// not washed out by the averaging.
+uint64_t RowKey(uint64_t seed, uint32_t row);
+inline uint32_t DotAt(uint64_t rowKey, uint32_t column) {
+  uint64_t z = rowKey + (uint64_t{column} + 1) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<uint32_t>(z >> 32);
+}
+
+// Working memory of one row, kept between rows.
+struct FillScratch {
+  std::vector<uint8_t> grey;
+  std::vector<uint32_t> colour;
+};
+
+// same: the links of n = width x oversample working pixels (pointing right when rightToLeft,
+// left otherwise). out receives width x OutputChannels bytes.
+void FillRow(const DotSource& source, uint32_t row, const int32_t* same, int32_t n,
+             bool rightToLeft, FillScratch& scratch, uint8_t* out);
+
+}  // namespace dw

@@ -1,0 +1,221 @@
+// PNG through libpng and PDF through our PDF writer, both fed one row at a time and written
+// through a replacement file.
+#include "make/image_output.h"
+
+#include <png.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "pdf/pdf_writer.h"
+#include "platform/dos/files.h"
+#include "platform/dos/runtime_error.h"
+
+namespace dw {
+
+namespace {
+
+constexpr size_t kWriteBuffer = 1 << 16;
+
+// The bytes on their way to the file. Plain data: libpng leaves its errors by longjmp.
+struct FileSink {
+  int fd = -1;
+  int writeErrno = 0;
+  std::vector<uint8_t> buffer;
+  char message[160] = {};
+};
+
+void FlushSink(FileSink& sink) {
+  size_t done = 0;
+  while (done < sink.buffer.size() && sink.writeErrno == 0) {
+    const ssize_t n = ::write(sink.fd, sink.buffer.data() + done, sink.buffer.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      sink.writeErrno = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  sink.buffer.clear();
+}
+
+void Put(FileSink& sink, const uint8_t* data, size_t length) {
+  sink.buffer.insert(sink.buffer.end(), data, data + length);
+  if (sink.buffer.size() >= kWriteBuffer) FlushSink(sink);
+}
+
+void PngWrite(png_structp png, png_bytep data, size_t length) {
+  auto* sink = static_cast<FileSink*>(png_get_io_ptr(png));
+  Put(*sink, data, length);
+  if (sink->writeErrno != 0) png_error(png, "write failed");
+}
+
+void PngFlush(png_structp) {}
+
+void PngFail(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<FileSink*>(png_get_error_ptr(png));
+  std::snprintf(sink->message, sizeof sink->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void PngWarn(png_structp, png_const_charp) {}
+
+// Each call that may reach libpng's error handler holds its own jump target and nothing that
+// needs destroying.
+bool PngBegin(png_structp png, png_infop info, FileSink& sink, const ImageFormat& f) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, &sink, PngWrite, PngFlush);
+  const int depth = f.layout == PixelLayout::Bits ? 1 : 8;
+  const int colour = f.layout == PixelLayout::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
+  png_set_IHDR(png, info, f.width, f.height, depth, colour, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Random dots do not compress: the quickest settings make the same size of file.
+  if (f.compressHard) {
+    png_set_compression_level(png, 6);
+  } else {
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+  }
+  const png_uint_32 pixelsPerMetre = static_cast<png_uint_32>(f.dpi / 0.0254 + 0.5);
+  png_set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  return true;
+}
+
+bool PngRow(png_structp png, const uint8_t* row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_write_row(png, row);
+  return true;
+}
+
+bool PngEnd(png_structp png) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+struct ImageWriter {
+  ImageFormat format;
+  std::string path;
+  Replacement file;
+  bool open = false;
+  FileSink sink;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  PdfWriter pdf;
+
+  ~ImageWriter() {
+    if (png != nullptr) png_destroy_write_struct(&png, &info);
+    if (open) AbandonReplacement(file);
+  }
+};
+
+ImageOutput::ImageOutput() = default;
+ImageOutput::~ImageOutput() = default;
+
+bool ImageFileKindOf(const std::string& path, ImageFileKind& kind) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  const std::string extension = path.substr(dot + 1);
+  if (strcasecmp(extension.c_str(), "png") == 0) {
+    kind = ImageFileKind::Png;
+    return true;
+  }
+  if (strcasecmp(extension.c_str(), "pdf") == 0) {
+    kind = ImageFileKind::Pdf;
+    return true;
+  }
+  return false;
+}
+
+size_t RowBytes(const ImageFormat& format) {
+  switch (format.layout) {
+    case PixelLayout::Bits:
+      return (size_t{format.width} + 7) / 8;
+    case PixelLayout::Grey:
+      return format.width;
+    case PixelLayout::Rgb:
+      return size_t{format.width} * 3;
+  }
+  return 0;
+}
+
+namespace {
+
+[[noreturn]] void Failed(ImageWriter& w) {
+  const int err = w.sink.writeErrno;
+  std::string problem = err != 0 ? std::strerror(err) : std::string(w.sink.message);
+  throw RuntimeError(err != 0 ? DosErrorFromErrno(err, true) : kErrorDiskWrite,
+                     w.path + ": " + problem);
+}
+
+void PassPdfBytes(ImageWriter& w) {
+  std::string& bytes = w.pdf.out;
+  Put(w.sink, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  TakenPdfBytes(w.pdf);
+  if (w.sink.writeErrno != 0) Failed(w);
+}
+
+}  // namespace
+
+void BeginImage(ImageOutput& output, const std::string& path, const ImageFormat& format) {
+  output.writer = std::make_unique<ImageWriter>();
+  ImageWriter& w = *output.writer;
+  w.format = format;
+  w.path = path;
+  w.sink.buffer.reserve(kWriteBuffer + 4096);
+  if (format.kind == ImageFileKind::Png) {
+    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w.sink, PngFail, PngWarn);
+    if (w.png != nullptr) w.info = png_create_info_struct(w.png);
+    if (w.info == nullptr) throw RuntimeError(kErrorDiskWrite, path + ": out of memory");
+  }
+  w.file = BeginReplacement(path, path);
+  w.open = true;
+  w.sink.fd = w.file.fd;
+  if (format.kind == ImageFileKind::Png) {
+    if (!PngBegin(w.png, w.info, w.sink, format)) Failed(w);
+    return;
+  }
+  PdfImage image;
+  image.width = format.width;
+  image.height = format.height;
+  image.components = format.layout == PixelLayout::Rgb ? 3 : 1;
+  image.bitsPerComponent = format.layout == PixelLayout::Bits ? 1 : 8;
+  image.pageWidth = format.width / format.dpi * 72.0;
+  image.pageHeight = format.height / format.dpi * 72.0;
+  image.compressionLevel = format.compressHard ? 6 : 1;
+  BeginPdf(w.pdf, image);
+  PassPdfBytes(w);
+}
+
+void WriteImageRow(ImageOutput& output, const uint8_t* row) {
+  ImageWriter& w = *output.writer;
+  if (w.format.kind == ImageFileKind::Png) {
+    if (!PngRow(w.png, row)) Failed(w);
+    return;
+  }
+  AddPdfImageRow(w.pdf, row, RowBytes(w.format));
+  if (w.pdf.out.size() >= kWriteBuffer) PassPdfBytes(w);
+}
+
+void FinishImage(ImageOutput& output) {
+  ImageWriter& w = *output.writer;
+  if (w.format.kind == ImageFileKind::Png) {
+    if (!PngEnd(w.png)) Failed(w);
+  } else {
+    FinishPdf(w.pdf);
+    PassPdfBytes(w);
+  }
+  FlushSink(w.sink);
+  w.open = false;
+  CommitReplacement(w.file, w.sink.writeErrno, w.path);
+}
+
+}  // namespace dw

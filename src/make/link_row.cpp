@@ -1,0 +1,88 @@
+// Symmetric linking with hidden-surface removal. The exact visibility test walks outwards from
+// the point until the line of sight passes the near plane, which would cost tens of steps per
+// pixel; a running maximum of depth lifted along the shallowest possible line of sight rules
+// out almost every point in constant time, so the walk runs only next to real occluders.
+#include "make/link_row.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace dw {
+
+bool PointHidden(const uint16_t* depth, int32_t n, int32_t x, const LinkGeometry& geometry) {
+  const double z = DepthOf(depth[x]);
+  const double mu = geometry.mu, eyes = geometry.eyes;
+  for (int32_t t = 1;; ++t) {
+    const double zt = z + 2 * (2 - mu * z) * t / (mu * eyes);
+    if (x - t >= 0 && DepthOf(depth[x - t]) >= zt) return true;
+    if (x + t < n && DepthOf(depth[x + t]) >= zt) return true;
+    if (zt >= 1) return false;
+  }
+}
+
+namespace {
+
+// Records that left and right show the same dot, keeping every chain of links ordered so that
+// each pixel's link points to the nearest pixel to its right that it must match.
+inline void Link(int32_t* same, int32_t left, int32_t right) {
+  int32_t l = same[left];
+  while (l != left && l != right) {
+    if (l < right) {
+      left = l;
+      l = same[left];
+    } else {
+      same[left] = right;
+      left = right;
+      l = same[left];
+      right = l;
+    }
+  }
+  same[left] = right;
+}
+
+}  // namespace
+
+void LinkSymmetric(const uint16_t* depth, int32_t n, const LinkGeometry& geometry,
+                   LinkScratch& scratch, int32_t* same, uint8_t* hidden) {
+  const int32_t* separation = geometry.separation.data();
+  const int64_t slope = geometry.shadowSlope;
+  // rightShadow[x]: the most any pixel right of x rises above the shallowest line of sight
+  // from x. A point can be hidden from the right only when this reaches its own depth.
+  scratch.rightShadow.resize(static_cast<size_t>(n) + 1);
+  int64_t* rightShadow = scratch.rightShadow.data();
+  int64_t best = std::numeric_limits<int64_t>::min();
+  for (int32_t x = n - 1; x >= 0; --x) {
+    rightShadow[x] = best;
+    best = std::max(best, (int64_t{depth[x]} << 16) - slope * x);
+  }
+  int64_t leftShadow = std::numeric_limits<int64_t>::min();
+  for (int32_t x = 0; x < n; ++x) same[x] = x;
+  for (int32_t x = 0; x < n; ++x) {
+    const int64_t lifted = int64_t{depth[x]} << 16;
+    const int64_t fromLeft = lifted + slope * x;
+    const int64_t fromRight = lifted - slope * x;
+    const bool mayBeHidden = leftShadow >= fromLeft || rightShadow[x] >= fromRight;
+    leftShadow = std::max(leftShadow, fromLeft);
+
+    const int32_t s = separation[depth[x]];
+    const int32_t left = x - s / 2;
+    const int32_t right = left + s;
+    bool isHidden = false;
+    if (left >= 0 && right < n) {
+      isHidden = mayBeHidden && PointHidden(depth, n, x, geometry);
+      if (!isHidden && left != right) Link(same, left, right);
+    }
+    if (hidden != nullptr) hidden[x] = isHidden ? 1 : 0;
+  }
+}
+
+void LinkLeftToRight(const uint16_t* depth, int32_t n, const LinkGeometry& geometry,
+                     int32_t* same) {
+  const int32_t* separation = geometry.separation.data();
+  for (int32_t x = 0; x < n; ++x) {
+    const int32_t s = separation[depth[x]];
+    same[x] = s > 0 && x >= s ? x - s : x;
+  }
+}
+
+}  // namespace dw

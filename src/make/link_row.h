@@ -1,0 +1,33 @@
+// Linking one working row: which pixels must show the same dot so that each point of the depth
+// row is seen at its depth. `same[x]` names the pixel x takes its colour from (x itself when it
+// is free to take a new dot).
+//  - Symmetric: the point at x links the pixels x - s/2 and x - s/2 + s, unless one eye cannot
+//    see it; links always point right, so colours are given from right to left.
+//  - Left-to-right: each pixel copies the one a separation to its left, with no regard for
+//    hidden surfaces, as the program's own views do; colours are given from left to right.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "make/link_geometry.h"
+
+namespace dw {
+
+// Working memory of one row, kept between rows so that nothing is allocated per row.
+struct LinkScratch {
+  std::vector<int64_t> rightShadow;
+};
+
+// hidden, when not null, receives 1 for every point that no link was made for because a
+// nearer surface hides it from one eye, 0 otherwise.
+void LinkSymmetric(const uint16_t* depth, int32_t n, const LinkGeometry& geometry,
+                   LinkScratch& scratch, int32_t* same, uint8_t* hidden = nullptr);
+
+void LinkLeftToRight(const uint16_t* depth, int32_t n, const LinkGeometry& geometry, int32_t* same);
+
+// Whether the point at x is hidden: for some t = 1, 2, ..., the depth at x - t or x + t reaches
+// the line of sight z + 2 (2 - mu z) t / (mu E); pixels outside the row hide nothing.
+bool PointHidden(const uint16_t* depth, int32_t n, int32_t x, const LinkGeometry& geometry);
+
+}  // namespace dw

@@ -1,0 +1,235 @@
+// The row pipeline. Reading and resampling the depth, and writing the file, run in order on the
+// calling thread; linking and colouring, the bulk of the work, are shared between two threads
+// band by band, each row with its own random generator so that the picture does not depend on
+// which thread made which row.
+#include "make/make_stereogram.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "cli/depth_map.h"
+#include "cli/depth_picture_rows.h"
+#include "make/depth_resampler.h"
+#include "make/dither.h"
+#include "make/dot_fill.h"
+#include "make/guides.h"
+#include "make/link_row.h"
+#include "make/make_error.h"
+#include "make/pattern_image.h"
+
+namespace dw {
+
+void ChooseOutputSize(const MakeSettings& settings, uint32_t mapWidth, uint32_t mapHeight,
+                      uint32_t& width, uint32_t& height) {
+  width = settings.width;
+  height = settings.height;
+  const auto scaled = [](uint32_t given, uint32_t along, uint32_t across) {
+    const double v = std::round(static_cast<double>(given) * across / along);
+    return static_cast<uint32_t>(std::clamp(v, 1.0, 4.0e9));
+  };
+  if (width == 0 && height == 0) {
+    width = mapWidth;
+    height = mapHeight;
+  } else if (width == 0) {
+    width = scaled(height, mapHeight, mapWidth);
+  } else if (height == 0) {
+    height = scaled(width, mapWidth, mapHeight);
+  }
+  if (width > kMaxOutputSide || height > kMaxOutputSide) {
+    throw MakeError("the stereogram would be " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels; at most " + std::to_string(kMaxOutputSide) +
+                    " on a side are made");
+  }
+  if (uint64_t{width} * static_cast<uint64_t>(settings.oversample) > kMaxWorkingRow) {
+    throw MakeError("a width of " + std::to_string(width) + " with --oversample " +
+                    std::to_string(settings.oversample) + " is too wide: width x oversample " +
+                    "may be at most " + std::to_string(kMaxWorkingRow));
+  }
+}
+
+namespace {
+
+constexpr size_t kBandBytes = 2u << 20;
+constexpr uint32_t kMostBandRows = 32;
+
+struct RowWorker {
+  LinkScratch link;
+  FillScratch fill;
+  std::vector<int32_t> same;
+};
+
+struct Maker : GreyImageSink {
+  const MakeJob& job;
+  const MakeSettings& settings;
+  PatternImage pattern;
+  uint32_t width = 0, height = 0;
+  int32_t n = 0;  // working pixels a row
+  LinkGeometry geometry;
+  DotSource dots;
+  int channels = 1;
+  ImageFormat format;
+  ImageOutput output;
+  DepthResampler resampler;
+  Ditherer ditherer;
+  std::vector<float> sourceRow;
+  uint32_t bandRows = 1, inBand = 0, bandStart = 0;
+  std::vector<uint16_t> bandDepth;
+  std::vector<uint8_t> bandPixels, bits;
+  RowWorker workers[2];
+  int threads = 1;
+
+  explicit Maker(const MakeJob& j) : job(j), settings(j.settings) {}
+
+  void Begin(uint32_t mapWidth, uint32_t mapHeight, double white) override;
+  void Row(const double* grey) override;
+  void Finish();
+  void MakeRows(RowWorker& worker, uint32_t first, uint32_t step);
+  void FlushBand();
+  void Put(const uint8_t* pixels);
+};
+
+void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double white) {
+  ChooseOutputSize(settings, mapWidth, mapHeight, width, height);
+  const int k = settings.oversample;
+  n = static_cast<int32_t>(width) * k;
+  geometry = MakeLinkGeometry(settings.eyeSeparation * settings.dpi * k, settings.depthOfField);
+  const int32_t nearest = geometry.separation[kDepthNear];
+  if (!settings.pattern.empty()) {
+    pattern = ReadPatternImage(settings.pattern);
+    const double needed = static_cast<double>(nearest) / k;
+    if (pattern.width < needed) {
+      throw MakeError(settings.pattern + ": the pattern is " + std::to_string(pattern.width) +
+                      " pixels wide, narrower than the smallest separation (" +
+                      std::to_string(static_cast<int>(std::ceil(needed))) + " pixels)");
+    }
+  }
+  dots.dots = settings.dots;
+  dots.density = static_cast<uint32_t>(settings.density);
+  dots.seed = settings.seed;
+  dots.pattern = pattern.width > 0 ? &pattern : nullptr;
+  dots.patternShift = static_cast<uint32_t>(std::max(1.0, std::round(settings.dpi / 16)));
+  dots.oversample = k;
+  channels = OutputChannels(dots);
+
+  GuideBand guides;
+  if (settings.guides) {
+    guides = MakeGuideBand(width, settings.dpi, static_cast<double>(geometry.separation[0]) / k);
+  }
+  format.kind = job.kind;
+  format.layout = channels == 3                    ? PixelLayout::Rgb
+                  : dots.pattern != nullptr        ? PixelLayout::Grey
+                  : settings.dots == DotKind::Grey ? PixelLayout::Grey
+                                                   : PixelLayout::Bits;
+  format.width = width;
+  format.height = height + guides.rows;
+  format.dpi = settings.dpi;
+  format.compressHard = dots.pattern != nullptr;
+
+  threads = job.threads > 0
+                ? job.threads
+                : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+  threads = std::clamp(threads, 1, 2);
+  const size_t rowBytes = size_t(n) * sizeof(uint16_t) + size_t{width} * channels;
+  bandRows = static_cast<uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 2, kMostBandRows));
+  bandDepth.resize(size_t{bandRows} * n);
+  bandPixels.resize(size_t{bandRows} * width * channels);
+  bits.resize((size_t{width} + 7) / 8);
+  for (RowWorker& w : workers) {
+    w.same.resize(static_cast<size_t>(n));
+    w.link.rightShadow.resize(static_cast<size_t>(n) + 1);
+    w.fill.grey.resize(channels == 1 ? static_cast<size_t>(n) : 0);
+    w.fill.colour.resize(channels == 3 ? static_cast<size_t>(n) : 0);
+  }
+  StartDitherer(ditherer, width);
+  StartDepthResampler(resampler, mapWidth, mapHeight, static_cast<uint32_t>(n), height,
+                      static_cast<float>(white), settings.crossEyed);
+  sourceRow.resize(mapWidth);
+
+  BeginImage(output, job.outputPath, format);
+  std::vector<uint8_t> guideRow(size_t{width} * channels);
+  for (uint32_t y = 0; y < guides.rows; ++y) {
+    DrawGuideRow(guides, y, channels, guideRow.data());
+    Put(guideRow.data());
+  }
+}
+
+void Maker::Row(const double* grey) {
+  for (size_t x = 0; x < sourceRow.size(); ++x) sourceRow[x] = static_cast<float>(grey[x]);
+  AddDepthRow(resampler, sourceRow.data());
+  while (const uint16_t* row = TakeDepthRow(resampler)) {
+    std::copy(row, row + n, bandDepth.data() + size_t{inBand} * n);
+    if (++inBand == bandRows) FlushBand();
+  }
+}
+
+void Maker::MakeRows(RowWorker& worker, uint32_t first, uint32_t step) {
+  const bool symmetric = settings.method == LinkMethod::Symmetric;
+  for (uint32_t i = first; i < inBand; i += step) {
+    const uint16_t* depth = bandDepth.data() + size_t{i} * n;
+    int32_t* same = worker.same.data();
+    if (symmetric) {
+      LinkSymmetric(depth, n, geometry, worker.link, same);
+    } else {
+      LinkLeftToRight(depth, n, geometry, same);
+    }
+    FillRow(dots, bandStart + i, same, n, symmetric, worker.fill,
+            bandPixels.data() + size_t{i} * width * channels);
+  }
+}
+
+void Maker::FlushBand() {
+  if (inBand == 0) return;
+  if (threads > 1 && inBand > 1) {
+    std::thread helper([this] { MakeRows(workers[1], 1, 2); });
+    MakeRows(workers[0], 0, 2);
+    helper.join();
+  } else {
+    MakeRows(workers[0], 0, 1);
+  }
+  for (uint32_t i = 0; i < inBand; ++i) Put(bandPixels.data() + size_t{i} * width * channels);
+  bandStart += inBand;
+  inBand = 0;
+}
+
+void Maker::Put(const uint8_t* pixels) {
+  if (format.layout != PixelLayout::Bits) {
+    WriteImageRow(output, pixels);
+    return;
+  }
+  if (settings.oversample > 1) {
+    DitherRow(ditherer, pixels, bits.data());
+  } else {
+    ThresholdRow(pixels, width, bits.data());
+  }
+  WriteImageRow(output, bits.data());
+}
+
+void Maker::Finish() {
+  FlushBand();
+  if (bandStart != height) {
+    throw MakeError(job.depthPath + ": the depth map ended early");
+  }
+  FinishImage(output);
+}
+
+}  // namespace
+
+void MakeStereogram(const MakeJob& job) {
+  Maker maker(job);
+  if (IsDepthPictureName(job.depthPath)) {
+    const std::vector<DepthRow> rows = ReadDepthPictureRows(job.depthPath, kMaxOutputSide);
+    maker.Begin(kRowSamples, static_cast<uint32_t>(rows.size()), 63);
+    std::vector<double> grey(kRowSamples);
+    for (const DepthRow& row : rows) {
+      std::copy(row.begin(), row.end(), grey.begin());
+      maker.Row(grey.data());
+    }
+  } else {
+    ReadGreyImage(job.depthPath, maker);
+  }
+  maker.Finish();
+}
+
+}  // namespace dw

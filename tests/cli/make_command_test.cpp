@@ -1,0 +1,315 @@
+// depthweave make, as a whole command: the stereogram repeats at the separations its depth
+// asks for, --cross-eyed mirrors the depth, --seed reproduces, --pattern tiles with its shift,
+// and bad input of every kind is refused in one line with no file left behind.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "support/images.h"
+#include "support/test_files.h"
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+// An 8-bit binary PGM of grey(x, y).
+std::string Pgm(int width, int height, const std::function<int(int, int)>& grey) {
+  std::string text = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) text += static_cast<char>(grey(x, y));
+  }
+  return text;
+}
+
+class MakeCommand : public ::testing::Test {
+ protected:
+  int Run(const Arguments& args) {
+    out.str("");
+    err.str("");
+    return RunMake(args, out, err);
+  }
+  std::string Map(const std::string& name, int width, int height,
+                  const std::function<int(int, int)>& grey) {
+    const std::string path = dir / name;
+    WriteFile(path, Pgm(width, height, grey));
+    return path;
+  }
+  // Makes the stereogram and reads it back as grey (or colour) bytes.
+  test::Image Make(const std::string& map, Arguments options, uint32_t format = PNG_FORMAT_GRAY) {
+    const std::string picture = dir / "out.png";
+    Arguments args{map, "-o", picture};
+    args.insert(args.end(), options.begin(), options.end());
+    EXPECT_EQ(Run(args), 0) << err.str();
+    return test::ReadImage(picture, format);
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir dir;
+  std::ostringstream out, err;
+};
+
+uint8_t At(const test::Image& image, uint32_t x, uint32_t y) {
+  return image.pixels[size_t{y} * image.width + x];
+}
+
+// The smallest p > 0 with every pixel equal to the one p to its right, on each row.
+int Period(const test::Image& image, uint32_t y, int from = 0) {
+  for (uint32_t p = 1; p < image.width; ++p) {
+    bool repeats = true;
+    for (uint32_t x = static_cast<uint32_t>(from); x + p < image.width && repeats; ++x) {
+      repeats = At(image, x, y) == At(image, x + p, y);
+    }
+    if (repeats) return static_cast<int>(p);
+  }
+  return 0;
+}
+
+TEST_F(MakeCommand, FlatMapRepeatsAtTheFarPlaneSeparation) {
+  const std::string flat = Map("flat.pgm", 400, 6, [](int, int) { return 0; });
+  // E = 2.5 x 100 = 250 pixels: the far plane repeats every 125.
+  const test::Image image = Make(flat, {"--oversample", "1"});
+  ASSERT_EQ(image.width, 400u);
+  ASSERT_EQ(image.height, 6u);
+  for (uint32_t y = 0; y < 6; ++y) EXPECT_EQ(Period(image, y), 125) << y;
+  // The near plane: round(250 x (2/3) / (5/3)) = 100, by the default depth of field 0.3333.
+  const std::string near = Map("near.pgm", 400, 2, [](int, int) { return 255; });
+  EXPECT_EQ(Period(Make(near, {"--oversample", "1"}), 0), 100);
+  // Other geometry: E = 3 x 80 = 240, far 120.
+  EXPECT_EQ(Period(Make(flat, {"--oversample", "1", "--dpi", "80", "--eye-separation", "3"}), 0),
+            120);
+}
+
+TEST_F(MakeCommand, StepsShowTheirOwnSeparations) {
+  // A near box in the middle of a far background: each stretch repeats at its own separation
+  // where its links lie wholly inside it.
+  const std::string box =
+      Map("box.pgm", 900, 2, [](int x, int) { return x >= 300 && x < 600 ? 255 : 0; });
+  const test::Image image = Make(box, {"--oversample", "1"});
+  const auto repeats = [&](uint32_t from, uint32_t to, uint32_t p) {
+    for (uint32_t x = from; x < to; ++x) {
+      if (At(image, x, 0) != At(image, x + p, 0)) return false;
+    }
+    return true;
+  };
+  // Far points 62..271 are seen by both eyes (from 280 on the box hides them from one eye).
+  EXPECT_TRUE(repeats(0, 210, 125));
+  EXPECT_TRUE(repeats(250, 550, 100));  // the box's points 300..599 link x - 50 and x + 50
+  EXPECT_FALSE(repeats(260, 540, 125));
+}
+
+TEST_F(MakeCommand, CrossEyedMirrorsDepth) {
+  const auto grey = [](int x, int y) { return (x * 7 + y * 3) % 256; };
+  const std::string map = Map("map.pgm", 300, 20, grey);
+  const std::string mirrored =
+      Map("mirrored.pgm", 300, 20, [&](int x, int y) { return 255 - grey(x, y); });
+  const test::Image crossed = Make(map, {"--cross-eyed"});
+  const test::Image plain = Make(mirrored, {});
+  ASSERT_FALSE(crossed.pixels.empty());
+  EXPECT_EQ(crossed.pixels, plain.pixels);
+  EXPECT_NE(Make(map, {}).pixels, plain.pixels);
+}
+
+TEST_F(MakeCommand, SeedReproducesTheDots) {
+  const std::string map = Map("map.pgm", 200, 30, [](int x, int) { return x; });
+  for (const char* dots : {"black-white", "grey", "colour"}) {
+    const test::Image first = Make(map, {"--dots", dots, "--seed", "7"}, PNG_FORMAT_RGB);
+    const std::string firstBytes = ReadFile(dir / "out.png");
+    const test::Image again = Make(map, {"--dots", dots, "--seed", "7"}, PNG_FORMAT_RGB);
+    EXPECT_EQ(ReadFile(dir / "out.png"), firstBytes) << dots;
+    EXPECT_EQ(first.pixels, again.pixels) << dots;
+    EXPECT_NE(Make(map, {"--dots", dots, "--seed", "8"}, PNG_FORMAT_RGB).pixels, first.pixels)
+        << dots;
+  }
+  // Without --seed the fixed default applies: the same file every time.
+  Make(map, {});
+  const std::string byDefault = ReadFile(dir / "out.png");
+  Make(map, {});
+  EXPECT_EQ(ReadFile(dir / "out.png"), byDefault);
+}
+
+TEST_F(MakeCommand, DensitySetsTheShareOfWhiteDots) {
+  const std::string map = Map("map.pgm", 400, 40, [](int, int) { return 0; });
+  for (const int density : {0, 64, 200, 255}) {
+    const test::Image image =
+        Make(map, {"--oversample", "1", "--density", std::to_string(density)});
+    const double white =
+        static_cast<double>(std::count(image.pixels.begin(), image.pixels.end(), uint8_t{255})) /
+        image.pixels.size();
+    EXPECT_NEAR(white, density / 256.0, 0.05) << density;
+  }
+}
+
+// A colour pattern whose every pixel tells where it came from.
+std::string Pattern(const TempDir& dir, uint32_t width, uint32_t height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(size_t{width} * height * 3);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      uint8_t* p = &pixels[(size_t{y} * width + x) * 3];
+      p[0] = static_cast<uint8_t>(x);
+      p[1] = static_cast<uint8_t>(y * 10);
+      p[2] = 7;
+    }
+  }
+  const std::string path = dir / "pattern.png";
+  EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr));
+  return path;
+}
+
+TEST_F(MakeCommand, PatternTilesAcrossWithItsShiftDown) {
+  // Far plane every 125 pixels, near 100; the pattern is 110 wide, so the free pixels at the
+  // right (275..399) come from two repeats of it, the second 100 / 16 = 6 rows further down.
+  const std::string map = Map("flat.pgm", 400, 20, [](int, int) { return 0; });
+  const std::string pattern = Pattern(dir, 110, 16);
+  const test::Image image = Make(map, {"--oversample", "1", "--pattern", pattern}, PNG_FORMAT_RGB);
+  ASSERT_EQ(image.width, 400u);
+  const auto pixel = [&](uint32_t x, uint32_t y, int c) {
+    return image.pixels[(size_t{y} * image.width + x) * 3 + static_cast<size_t>(c)];
+  };
+  for (uint32_t y = 0; y < 20; ++y) {
+    for (uint32_t x = 275; x < 400; ++x) {
+      const uint32_t repeat = x / 110, column = x % 110, row = (y + repeat * 6) % 16;
+      ASSERT_EQ(pixel(x, y, 0), column) << x << "," << y;
+      ASSERT_EQ(pixel(x, y, 1), row * 10) << x << "," << y;
+    }
+    for (uint32_t x = 0; x < 275; ++x) {
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(pixel(x, y, c), pixel(x + 125, y, c)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(MakeCommand, Help) {
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_NE(out.str().find("Usage: depthweave make DEPTH"), std::string::npos);
+}
+
+struct Refusal {
+  std::string name;
+  Arguments options;
+  int code;
+  std::string message;
+};
+
+class MakeRefusal : public MakeCommand, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(MakeRefusal, SaysWhyInOneLineAndWritesNothing) {
+  const Refusal& r = GetParam();
+  Map("map.pgm", 300, 10, [](int x, int) { return x % 256; });
+  WriteFile(dir / "huge.pgm", "P5\n40000 2\n255\n");
+  WriteFile(dir / "text.txt", "hello\n");
+  WriteFile(dir / "bad.rle", "Title\r\n!!#$%&\x7f");
+  Pattern(dir, 60, 8);
+  const auto before = Entries();
+  Arguments args;
+  for (const std::string& a : r.options) {
+    std::string arg = a;
+    for (const char* name : {"map.pgm", "huge.pgm", "text.txt", "bad.rle", "pattern.png",
+                             "missing.pgm", "out.png", "out.pdf", "out.jpg"}) {
+      if (arg == name) arg = dir / name;
+    }
+    args.push_back(arg);
+  }
+  EXPECT_EQ(Run(args), r.code) << err.str();
+  const std::string shown = err.str();
+  EXPECT_NE(shown.find(r.message), std::string::npos) << shown;
+  EXPECT_EQ(shown.rfind("depthweave make: ", 0), 0u) << shown;
+  EXPECT_EQ(Entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, MakeRefusal,
+    ::testing::Values(
+        Refusal{"NoDepthMap", {}, 2, "no depth map given"},
+        Refusal{"NoOutput", {"map.pgm"}, 2, "no output file given"},
+        Refusal{"TwoMaps", {"map.pgm", "map.pgm", "-o", "out.png"}, 2, "exactly one"},
+        Refusal{"OtherFormat", {"map.pgm", "-o", "out.jpg"}, 2, "must end in .png or .pdf"},
+        Refusal{"UnknownOption", {"map.pgm", "-o", "out.png", "--bogus"}, 2, "unknown option"},
+        Refusal{"WidthZero", {"map.pgm", "-o", "out.png", "--width", "0"}, 2, "--width"},
+        Refusal{"HeightHuge", {"map.pgm", "-o", "out.png", "--height", "40000"}, 2, "--height"},
+        Refusal{"DpiLow", {"map.pgm", "-o", "out.png", "--dpi", "5"}, 2, "--dpi"},
+        Refusal{"DpiText", {"map.pgm", "-o", "out.png", "--dpi", "1e9x"}, 2, "--dpi"},
+        Refusal{"EyesFar",
+                {"map.pgm", "-o", "out.png", "--eye-separation", "11"},
+                2,
+                "--eye-separation"},
+        Refusal{"FieldShallow",
+                {"map.pgm", "-o", "out.png", "--depth-of-field", "0.05"},
+                2,
+                "--depth-of-field"},
+        Refusal{"FieldDeep",
+                {"map.pgm", "-o", "out.png", "--depth-of-field", "1.5"},
+                2,
+                "--depth-of-field"},
+        Refusal{"FieldNotANumber",
+                {"map.pgm", "-o", "out.png", "--depth-of-field", "nan"},
+                2,
+                "--depth-of-field"},
+        Refusal{
+            "OversampleZero", {"map.pgm", "-o", "out.png", "--oversample", "0"}, 2, "--oversample"},
+        Refusal{"OversampleHigh",
+                {"map.pgm", "-o", "out.png", "--oversample", "17"},
+                2,
+                "--oversample"},
+        Refusal{"DotsUnknown", {"map.pgm", "-o", "out.png", "--dots", "plaid"}, 2, "--dots"},
+        Refusal{"DensityHigh", {"map.pgm", "-o", "out.png", "--density", "256"}, 2, "--density"},
+        Refusal{"DensityForGrey",
+                {"map.pgm", "-o", "out.png", "--dots", "grey", "--density", "9"},
+                2,
+                "black-white dots only"},
+        Refusal{"SeedNegative", {"map.pgm", "-o", "out.png", "--seed", "-1"}, 2, "--seed"},
+        Refusal{"SeedTooBig",
+                {"map.pgm", "-o", "out.png", "--seed", "18446744073709551616"},
+                2,
+                "--seed"},
+        Refusal{"MethodUnknown", {"map.pgm", "-o", "out.png", "--method", "zigzag"}, 2, "--method"},
+        Refusal{"PatternWithDots",
+                {"map.pgm", "-o", "out.png", "--pattern", "pattern.png", "--dots", "grey"},
+                2,
+                "replaces the dots"},
+        Refusal{"TooWide",
+                {"map.pgm", "-o", "out.png", "--width", "20000", "--oversample", "16"},
+                1,
+                "width x oversample may be at most 262144"},
+        Refusal{"MissingMap", {"missing.pgm", "-o", "out.png"}, 1, "No such file"},
+        Refusal{"NotAnImage", {"text.txt", "-o", "out.png"}, 1, "not a PNG or PGM"},
+        Refusal{"HugeMap", {"huge.pgm", "-o", "out.pdf"}, 1, "at most 32768 on a side"},
+        Refusal{"DamagedPicture", {"bad.rle", "-o", "out.png"}, 1, "checksum error"},
+        Refusal{"NarrowPattern",
+                {"map.pgm", "-o", "out.png", "--pattern", "pattern.png"},
+                1,
+                "narrower than the smallest separation (100 pixels)"},
+        Refusal{"MissingPattern",
+                {"map.pgm", "-o", "out.png", "--pattern", "missing.pgm"},
+                1,
+                "No such file"},
+        Refusal{"PatternNotAnImage",
+                {"map.pgm", "-o", "out.png", "--pattern", "text.txt"},
+                1,
+                "not a readable PNG pattern"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace dw

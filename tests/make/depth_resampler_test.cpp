@@ -1,0 +1,86 @@
+// Resampling depth onto the working grid: area averages going down in size, bilinear going up,
+// copies at the same size, on rows and down the map, with only a few rows held.
+#include "make/depth_resampler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dw {
+namespace {
+
+struct AxisCase {
+  std::string name;
+  std::vector<float> in;
+  uint32_t targets;
+  std::vector<float> expected;
+};
+
+class AxisResampling : public ::testing::TestWithParam<AxisCase> {};
+
+TEST_P(AxisResampling, GivesTheExpectedSamples) {
+  const AxisCase& c = GetParam();
+  AxisResampler axis;
+  PrepareAxis(axis, static_cast<uint32_t>(c.in.size()), c.targets);
+  std::vector<float> out(c.targets);
+  ResampleAxis(axis, c.in.data(), out.data());
+  ASSERT_EQ(out.size(), c.expected.size());
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-5) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AxisResampling,
+    ::testing::Values(AxisCase{"Copy", {1, 2, 3}, 3, {1, 2, 3}},
+                      AxisCase{"HalveByAreas", {0, 2, 4, 6}, 2, {1, 5}},
+                      AxisCase{"ThirdsByPartAreas", {0, 3, 6}, 2, {1, 5}},
+                      AxisCase{"OneSample", {0, 10, 20, 30}, 1, {15}},
+                      AxisCase{"DoubleBilinear", {0, 4}, 4, {0, 1, 3, 4}},
+                      AxisCase{"WidenOneSample", {7}, 3, {7, 7, 7}},
+                      AxisCase{"FourTimesWider", {0, 8}, 8, {0, 0, 1, 3, 5, 7, 8, 8}}),
+    [](const ::testing::TestParamInfo<AxisCase>& info) { return info.param.name; });
+
+// The whole map through the streaming resampler: rows come out in order as soon as they are
+// complete, and all of them by the last source row.
+std::vector<std::vector<uint16_t>> Resample(const std::vector<std::vector<float>>& map,
+                                            uint32_t width, uint32_t height, bool invert) {
+  DepthResampler r;
+  StartDepthResampler(r, static_cast<uint32_t>(map[0].size()), static_cast<uint32_t>(map.size()),
+                      width, height, 100, invert);
+  std::vector<std::vector<uint16_t>> rows;
+  for (const auto& row : map) {
+    AddDepthRow(r, row.data());
+    while (const uint16_t* out = TakeDepthRow(r)) rows.emplace_back(out, out + width);
+  }
+  return rows;
+}
+
+TEST(DepthResampler, AveragesRowsGoingDown) {
+  const auto rows = Resample({{0, 0}, {100, 100}, {50, 50}, {50, 50}}, 2, 2, false);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], 32768);  // (0 + 100) / 2 of white 100
+  EXPECT_EQ(rows[1][1], 32768);
+}
+
+TEST(DepthResampler, AveragesUnevenShares) {
+  const auto rows = Resample({{0}, {30}, {60}}, 1, 2, false);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], static_cast<uint16_t>(0.1 * 65535 + 0.5));  // (0 + 30 / 2) / 1.5
+  EXPECT_EQ(rows[1][0], static_cast<uint16_t>(0.5 * 65535 + 0.5));  // (30 / 2 + 60) / 1.5
+}
+
+TEST(DepthResampler, InterpolatesRowsGoingUp) {
+  const auto rows = Resample({{0}, {100}}, 1, 4, false);
+  ASSERT_EQ(rows.size(), 4u);
+  const double expected[] = {0, 0.25, 0.75, 1};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(rows[static_cast<size_t>(i)][0], expected[i] * 65535, 1);
+}
+
+TEST(DepthResampler, InvertsAndClampsDepth) {
+  const auto rows = Resample({{0, 100, 150}}, 3, 1, true);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (std::vector<uint16_t>{65535, 0, 0}));
+}
+
+}  // namespace
+}  // namespace dw
