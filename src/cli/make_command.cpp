@@ -12,6 +12,7 @@
 #include "cli/picture_options.h"
 #include "make/make_error.h"
 #include "make/make_stereogram.h"
+#include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
 
 namespace dw {
@@ -25,7 +26,8 @@ constexpr const char* kMakeUsage =
     "can see; points one eye cannot see are left out.\n"
     "\n"
     "Options:\n"
-    "  -o OUT                    the stereogram: .png, or .pdf (one page of its printed size)\n"
+    "  -o OUT                    the stereogram: .png, or .pdf (one page of its printed size);\n"
+    "                            - writes a PNG to standard output\n"
     "  --width W, --height H     output size in pixels (default: the depth map's; one of them\n"
     "                            alone keeps the aspect ratio); at most 32768 on a side\n"
     "  --dpi D                   printing resolution, 10..4800 (default 100)\n"
@@ -159,6 +161,9 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
        "--oversample", "--dots", "--density", "--seed", "--pattern", "--method"},
       {"--cross-eyed", "--guides", "--help", "-h"});
   if (!parsed.error.empty()) return UsageError(err, parsed.error);
+  if (std::string problem = EmptyNameProblem(parsed); !problem.empty()) {
+    return UsageError(err, problem);
+  }
   if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
     out << kMakeUsage;
     return 0;
@@ -172,11 +177,19 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
   job.outputPath = OptionValue(parsed, {"-o", "--output"});
   if (job.outputPath.empty())
     return UsageError(err, "no output file given (-o OUT.png or OUT.pdf)");
-  if (!ImageFileKindOf(job.outputPath, job.kind)) {
+  if (NamesStandardOutput(job.outputPath)) {
+    job.kind = ImageFileKind::Png;
+  } else if (!ImageFileKindOf(job.outputPath, job.kind)) {
     return UsageError(err, job.outputPath + ": the output's name must end in .png or .pdf");
   }
   if (const std::string problem = ReadMakeSettings(parsed, job.settings); !problem.empty()) {
     return UsageError(err, problem);
+  }
+  for (const std::string& input : {job.depthPath, job.settings.pattern}) {
+    if (!input.empty() && SameHostFile(input, job.outputPath)) {
+      err << "depthweave make: " << job.outputPath << ": output would replace the input\n";
+      return 1;
+    }
   }
   try {
     MakeStereogram(job);

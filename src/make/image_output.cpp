@@ -31,15 +31,8 @@ struct FileSink {
 };
 
 void FlushSink(FileSink& sink) {
-  size_t done = 0;
-  while (done < sink.buffer.size() && sink.writeErrno == 0) {
-    const ssize_t n = ::write(sink.fd, sink.buffer.data() + done, sink.buffer.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      sink.writeErrno = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<size_t>(n);
+  if (sink.writeErrno == 0 && !sink.buffer.empty()) {
+    sink.writeErrno = WriteAll(sink.fd, sink.buffer.data(), sink.buffer.size());
   }
   sink.buffer.clear();
 }
