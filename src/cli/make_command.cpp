@@ -51,8 +51,7 @@ constexpr const char* kMakeUsage =
     "  --help                    show this text\n";
 
 int UsageError(std::ostream& err, const std::string& problem) {
-  err << "depthweave make: " << problem << "\nTry 'depthweave make --help'.\n";
-  return 2;
+  return ReportUsageError(err, "make", problem);
 }
 
 std::optional<double> ParseReal(const std::string& text, double low, double high) {
