@@ -1,7 +1,11 @@
 // Converting the screen to texture pixels and drawing it into the shown area.
 #include "platform/sdl/presenter.h"
 
+#include <SDL_hints.h>
+
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/sdl/display_area.h"
 #include "platform/video/text_raster.h"
@@ -40,9 +44,25 @@ void ReadBack(Presenter& presenter, int width, int height) {
   }
 }
 
+// Whether the machine has a GPU that OpenGL can draw with (a DRM render node).
+bool HasRenderNode() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool OpenPresenter(Presenter& presenter, SDL_Window* window, std::string& problem) {
+  // Without a GPU, OpenGL would draw on the processor too, after a start-up long enough to be
+  // seen: the software renderer then writes straight into the window and shows the first frame
+  // at once. (SDL_RENDER_DRIVER in the environment still decides when it is set.)
+  if (!HasRenderNode()) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   presenter.renderer = SDL_CreateRenderer(window, -1, 0);
   if (!presenter.renderer)
     presenter.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
