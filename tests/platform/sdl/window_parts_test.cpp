@@ -1,8 +1,11 @@
 // The window front end's pure parts: where the screen goes in the window and how the pointer
 // maps onto the mouse driver, how keys and typed text become PC key bytes, the screenshot's
 // file name, and the tone's wave.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "platform/input/scan_codes.h"
@@ -11,6 +14,7 @@
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/tone_player.h"
+#include "support/test_files.h"
 
 namespace dw {
 namespace {
@@ -197,6 +201,52 @@ TEST(SquareWave, WholePeriodsAtTheModerateVolumeWithoutSeams) {
   SquareWave(samples, 48000, 800, 45, phase);
   EXPECT_EQ(samples[44], -kToneAmplitude);
   EXPECT_EQ(phase, 36000);  // three quarters of a period
+}
+
+TEST(TonePlayer, TheBeepReachesTheSoundDeviceAsASquareWave) {
+  // SDL's disk driver is a sound device that writes what it plays to a file.
+  test::TempDir folder;
+  const std::string played = folder / "played.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  TonePlayer player;
+  PlayTone(player, 800, 20);
+  PlayTone(player, 250, 5);
+  ASSERT_NE(player.device, 0u) << SDL_GetError();
+  ASSERT_EQ(player.sampleRate, 48000);
+  for (int i = 0; i < 200 && SDL_GetQueuedAudioSize(player.device) > 0; ++i) SDL_Delay(5);
+  CloseTonePlayer(player);
+  unsetenv("SDL_AUDIODRIVER");
+  SDL_Quit();
+
+  const std::string bytes = test::ReadFile(played);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  size_t start = 0;
+  while (start < samples.size() && samples[start] == 0) ++start;
+  // 20 ms at 800 Hz: 16 periods of 30 samples up and 30 down; then 5 ms at 250 Hz: 96 up, 96
+  // down and 48 up; then silence.
+  std::vector<int16_t> expected;
+  for (int i = 0; i < 960; ++i) expected.push_back(i % 60 < 30 ? kToneAmplitude : -kToneAmplitude);
+  for (int i = 0; i < 240; ++i) expected.push_back(i % 192 < 96 ? kToneAmplitude : -kToneAmplitude);
+  expected.push_back(0);
+  ASSERT_GE(samples.size(), start + expected.size()) << "too little was played";
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(samples[start + i], expected[i]) << "sample " << i;
+  }
+}
+
+TEST(TonePlayer, WithoutASoundDeviceTonesAreSilent) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  TonePlayer player;
+  PlayTone(player, 800, 20);
+  PlayTone(player, 250, 5);
+  EXPECT_TRUE(player.tried);
+  EXPECT_EQ(player.device, 0u);
+  CloseTonePlayer(player);
+  unsetenv("SDL_AUDIODRIVER");
+  SDL_Quit();
 }
 
 }  // namespace
