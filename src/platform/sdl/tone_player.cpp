@@ -72,6 +72,23 @@ void PlayTone(TonePlayer& player, int hertz, int milliseconds) {
   if (!audible) player.samples.assign(count, 0);
   SDL_QueueAudio(player.device, player.samples.data(),
                  static_cast<Uint32>(player.samples.size() * sizeof(int16_t)));
+  player.quiet = false;
+}
+
+void CloseWhenQuiet(TonePlayer& player, std::chrono::steady_clock::time_point now) {
+  if (player.device == 0) return;
+  if (SDL_GetQueuedAudioSize(player.device) > 0) {
+    player.quiet = false;
+    return;
+  }
+  if (!player.quiet) {
+    player.quiet = true;
+    player.quietSince = now;
+    return;
+  }
+  if (now - player.quietSince < kIdleBeforeClosing) return;
+  CloseTonePlayer(player);
+  player.tried = false;
 }
 
 void CloseTonePlayer(TonePlayer& player) {

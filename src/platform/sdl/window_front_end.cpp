@@ -214,9 +214,11 @@ void WindowFrontEnd::TakeScreenshot(const Machine& machine) {
 
 // ---- presenting and waiting --------------------------------------------------------------------
 
-// Presents the screen if it is due and puts the title back when its flash is over.
+// Presents the screen if it is due, puts the title back when its flash is over and lets the
+// sound device go when it has been quiet for a while.
 void WindowFrontEnd::Refresh(Machine& machine, Clock::time_point now) {
   PresentIfDue(state.presenter, machine.video, now);
+  CloseWhenQuiet(state.tones, now);
   if (state.titleFlashing && now >= state.titleRestoreAt) {
     SDL_SetWindowTitle(state.window, kTitle);
     state.titleFlashing = false;

@@ -216,6 +216,13 @@ TEST(TonePlayer, TheBeepReachesTheSoundDeviceAsASquareWave) {
   ASSERT_NE(player.device, 0u) << SDL_GetError();
   ASSERT_EQ(player.sampleRate, 48000);
   for (int i = 0; i < 200 && SDL_GetQueuedAudioSize(player.device) > 0; ++i) SDL_Delay(5);
+  // Quiet for a while, the device is let go.
+  const auto now = std::chrono::steady_clock::now();
+  CloseWhenQuiet(player, now);
+  EXPECT_NE(player.device, 0u) << "closed as soon as it was quiet";
+  CloseWhenQuiet(player, now + kIdleBeforeClosing);
+  EXPECT_EQ(player.device, 0u);
+  EXPECT_FALSE(player.tried) << "the next tone would not open it again";
   CloseTonePlayer(player);
   unsetenv("SDL_AUDIODRIVER");
   SDL_Quit();
