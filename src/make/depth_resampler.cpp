@@ -14,10 +14,7 @@ void PrepareAxis(AxisResampler& axis, uint32_t sources, uint32_t targets) {
   axis.average = targets < sources;
   axis.first.clear();
   axis.fraction.clear();
-  if (axis.average) {
-    axis.prefix.assign(size_t{sources} + 1, 0.0);
-    return;
-  }
+  if (axis.average) return;
   axis.first.resize(targets);
   axis.fraction.resize(targets);
   const double scale = static_cast<double>(sources) / targets;
@@ -32,10 +29,31 @@ void PrepareAxis(AxisResampler& axis, uint32_t sources, uint32_t targets) {
   }
 }
 
-void ResampleAxis(AxisResampler& axis, const float* in, float* out) {
+void ResampleAxis(const AxisResampler& axis, const float* in, float* out,
+                  std::vector<double>& prefixMemory) {
   if (axis.sources == axis.targets) {
     std::copy(in, in + axis.targets, out);
     return;
+  }
+  if (!axis.average && axis.targets % axis.sources == 0) {
+    // A whole number of targets per source: each lies between its own source and the one on
+    // the near side, at a fraction that repeats for every source.
+    const uint32_t k = axis.targets / axis.sources, last = axis.sources - 1;
+    float fraction[64];
+    for (uint32_t m = 0; m < k && m < 64; ++m) fraction[m] = (m + 0.5f) / k - 0.5f;
+    if (k <= 64) {
+      for (uint32_t j = 0; j <= last; ++j) {
+        const float here = in[j];
+        const float down = here - in[j > 0 ? j - 1 : 0];
+        const float up = in[j < last ? j + 1 : last] - here;
+        float* o = out + size_t{j} * k;
+        for (uint32_t m = 0; m < k; ++m) {
+          const float f = fraction[m];
+          o[m] = here + f * (f < 0 ? down : up);
+        }
+      }
+      return;
+    }
   }
   if (!axis.average) {
     const uint32_t* first = axis.first.data();
@@ -49,7 +67,9 @@ void ResampleAxis(AxisResampler& axis, const float* in, float* out) {
     return;
   }
   // Area: the integral of the row (a step function) between the edges of each target cell.
-  double* prefix = axis.prefix.data();
+  prefixMemory.resize(size_t{axis.sources} + 1);
+  double* prefix = prefixMemory.data();
+  prefix[0] = 0;
   for (uint32_t s = 0; s < axis.sources; ++s) prefix[s + 1] = prefix[s] + in[s];
   const uint64_t sources = axis.sources, targets = axis.targets;
   const auto integral = [&](uint64_t edge) {  // edge in units of 1 / targets source samples
@@ -66,32 +86,33 @@ void ResampleAxis(AxisResampler& axis, const float* in, float* out) {
 }
 
 void StartDepthResampler(DepthResampler& r, uint32_t sourceWidth, uint32_t sourceHeight,
-                         uint32_t targetWidth, uint32_t targetHeight, float white, bool invert) {
+                         uint32_t targetHeight) {
+  r.sourceWidth = sourceWidth;
   r.sourceHeight = sourceHeight;
-  r.targetWidth = targetWidth;
   r.targetHeight = targetHeight;
-  r.white = white > 0 ? white : 1;
-  r.invert = invert;
-  PrepareAxis(r.across, sourceWidth, targetWidth);
   r.rowsIn = r.rowsOut = 0;
   r.pending = false;
-  r.current.assign(targetWidth, 0.0f);
-  r.previous.assign(targetWidth, 0.0f);
-  r.mixed.assign(targetWidth, 0.0f);
-  r.carry.assign(targetHeight < sourceHeight ? targetWidth : 0, 0.0f);
-  r.out.assign(targetWidth, 0);
+  r.current.assign(sourceWidth, 0.0f);
+  r.previous.assign(sourceWidth, 0.0f);
+  r.mixed.assign(sourceWidth, 0.0f);
+  r.carry.assign(targetHeight < sourceHeight ? sourceWidth : 0, 0.0f);
+}
+
+void ConvertDepth(const float* values, uint32_t count, float white, bool invert, uint16_t* out) {
+  // Plain float arithmetic and comparisons, so that the loop runs on whole vectors.
+  const float scale = kDepthNear / white;
+  const float top = kDepthNear + 0.49f;
+  const int32_t flip = invert ? static_cast<int32_t>(kDepthNear) : 0;
+  const int32_t sign = invert ? -1 : 1;
+  for (uint32_t x = 0; x < count; ++x) {
+    float v = values[x] * scale + 0.5f;
+    v = v < 0.0f ? 0.0f : v;
+    v = v > top ? top : v;
+    out[x] = static_cast<uint16_t>(flip + sign * static_cast<int32_t>(v));
+  }
 }
 
 namespace {
-
-void Convert(DepthResampler& r, const float* values) {
-  const double scale = kDepthNear / double{r.white};
-  for (uint32_t x = 0; x < r.targetWidth; ++x) {
-    const double v = std::clamp(values[x] * scale + 0.5, 0.0, kDepthNear + 0.49);
-    const uint16_t d = static_cast<uint16_t>(v);
-    r.out[x] = r.invert ? static_cast<uint16_t>(kDepthNear - d) : d;
-  }
-}
 
 // The source position of a target row's centre, bilinear down the map.
 double CentreOf(const DepthResampler& r, uint32_t target) {
@@ -103,7 +124,7 @@ double CentreOf(const DepthResampler& r, uint32_t target) {
 void AddDepthRow(DepthResampler& r, const float* row) {
   if (r.rowsIn >= r.sourceHeight) return;
   r.previous.swap(r.current);
-  ResampleAxis(r.across, row, r.current.data());
+  std::copy(row, row + r.sourceWidth, r.current.begin());
   const uint64_t source = r.rowsIn++;
   if (source == 0) r.previous = r.current;
   if (r.targetHeight == r.sourceHeight) {
@@ -116,28 +137,31 @@ void AddDepthRow(DepthResampler& r, const float* row) {
   const uint64_t low = source * ht, high = low + ht;
   const uint64_t end = (r.rowsOut + 1) * hs;  // end of the target row being averaged
   const float here = static_cast<float>(std::min(high, end) - low) / hs;
-  for (uint32_t x = 0; x < r.targetWidth; ++x) r.mixed[x] += here * r.current[x];
+  for (uint32_t x = 0; x < r.sourceWidth; ++x) r.mixed[x] += here * r.current[x];
   if (high >= end) {
     const float next = static_cast<float>(high - end) / hs;
-    for (uint32_t x = 0; x < r.targetWidth; ++x) r.carry[x] = next * r.current[x];
+    for (uint32_t x = 0; x < r.sourceWidth; ++x) r.carry[x] = next * r.current[x];
     r.pending = true;
   }
 }
 
-const uint16_t* TakeDepthRow(DepthResampler& r) {
+const float* TakeDepthRow(DepthResampler& r) {
   if (r.rowsOut >= r.targetHeight) return nullptr;
-  if (r.targetHeight <= r.sourceHeight) {
+  if (r.targetHeight == r.sourceHeight) {
     if (!r.pending) return nullptr;
     r.pending = false;
-    if (r.targetHeight == r.sourceHeight) {
-      Convert(r, r.current.data());
-    } else {
-      Convert(r, r.mixed.data());
-      r.mixed.swap(r.carry);
-      std::fill(r.carry.begin(), r.carry.end(), 0.0f);
-    }
     ++r.rowsOut;
-    return r.out.data();
+    return r.current.data();
+  }
+  if (r.targetHeight < r.sourceHeight) {
+    if (!r.pending) return nullptr;
+    r.pending = false;
+    // The finished row moves out of the way of the next one's sums.
+    r.previous.swap(r.mixed);
+    r.mixed.swap(r.carry);
+    std::fill(r.carry.begin(), r.carry.end(), 0.0f);
+    ++r.rowsOut;
+    return r.previous.data();
   }
   if (r.rowsIn == 0) return nullptr;
   // Bilinear: the target row lies between source rows rowsIn - 2 and rowsIn - 1, or beyond
@@ -147,12 +171,11 @@ const uint16_t* TakeDepthRow(DepthResampler& r) {
   if (at > newest && r.rowsIn < r.sourceHeight) return nullptr;
   float f = 1;
   if (r.rowsIn >= 2 && at < newest) f = static_cast<float>(std::max(0.0, at - (newest - 1)));
-  for (uint32_t x = 0; x < r.targetWidth; ++x) {
+  for (uint32_t x = 0; x < r.sourceWidth; ++x) {
     r.mixed[x] = r.previous[x] + f * (r.current[x] - r.previous[x]);
   }
-  Convert(r, r.mixed.data());
   ++r.rowsOut;
-  return r.out.data();
+  return r.mixed.data();
 }
 
 }  // namespace dw

@@ -36,9 +36,14 @@ void DitherRow(Ditherer& d, const uint8_t* grey, uint8_t* bits) {
 }
 
 void ThresholdRow(const uint8_t* grey, uint32_t width, uint8_t* bits) {
-  std::memset(bits, 0, (size_t{width} + 7) / 8);
-  for (uint32_t x = 0; x < width; ++x) {
-    if (grey[x] >= 128) bits[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  // Byte i is made from grey[8i..8i+7] only after they are read, so bits may be grey itself.
+  for (uint32_t i = 0; i < (width + 7) / 8; ++i) {
+    uint8_t byte = 0;
+    for (uint32_t j = 0; j < 8; ++j) {
+      const uint32_t x = i * 8 + j;
+      byte = static_cast<uint8_t>(byte << 1 | (x < width && grey[x] >= 128 ? 1 : 0));
+    }
+    bits[i] = byte;
   }
 }
 

@@ -18,7 +18,8 @@ struct Ditherer {
 void StartDitherer(Ditherer& d, uint32_t width);
 // grey: width values 0..255; bits: (width + 7) / 8 bytes, first pixel in the high bit, 1 white.
 void DitherRow(Ditherer& d, const uint8_t* grey, uint8_t* bits);
-// Plain threshold at half grey, for rows that are black and white already.
+// Plain threshold at half grey, for rows that are black and white already; bits may be the
+// same memory as grey.
 void ThresholdRow(const uint8_t* grey, uint32_t width, uint8_t* bits);
 
 }  // namespace dw

@@ -2,6 +2,8 @@
 // averaging of each group of working pixels into one output pixel.
 #include "make/dot_fill.h"
 
+#include <algorithm>
+
 namespace dw {
 namespace {
 
@@ -31,11 +33,32 @@ uint32_t PatternPixel(const DotSource& source, uint32_t row, int32_t x) {
   return p.channels == 1 ? at[0] : (uint32_t{at[0]} << 16) | (uint32_t{at[1]} << 8) | at[2];
 }
 
+template <int K>
+void ReduceGreyBy(const uint8_t* grey, int32_t n, uint8_t* out) {
+  const int32_t width = n / K;
+  for (int32_t i = 0; i < width; ++i) {
+    uint32_t sum = 0;
+    for (int j = 0; j < K; ++j) sum += grey[i * K + j];
+    out[i] = static_cast<uint8_t>((sum + K / 2) / K);
+  }
+}
+
 // Averages groups of k grey working pixels into out.
 void ReduceGrey(const uint8_t* grey, int32_t n, int k, uint8_t* out) {
-  if (k == 1) {
-    for (int32_t x = 0; x < n; ++x) out[x] = grey[x];
-    return;
+  switch (k) {
+    case 1:
+      std::copy(grey, grey + n, out);
+      return;
+    case 2:
+      return ReduceGreyBy<2>(grey, n, out);
+    case 4:
+      return ReduceGreyBy<4>(grey, n, out);
+    case 8:
+      return ReduceGreyBy<8>(grey, n, out);
+    case 16:
+      return ReduceGreyBy<16>(grey, n, out);
+    default:
+      break;
   }
   const int32_t width = n / k;
   for (int32_t i = 0; i < width; ++i) {

@@ -40,10 +40,10 @@ inline void Link(int32_t* same, int32_t left, int32_t right) {
   same[left] = right;
 }
 
-}  // namespace
-
-void LinkSymmetric(const uint16_t* depth, int32_t n, const LinkGeometry& geometry,
-                   LinkScratch& scratch, int32_t* same, uint8_t* hidden) {
+// The row's links; records which points are hidden only when asked, at no cost otherwise.
+template <bool kRecord>
+void LinkAll(const uint16_t* depth, int32_t n, const LinkGeometry& geometry, LinkScratch& scratch,
+             int32_t* same, uint8_t* hidden) {
   const int32_t* separation = geometry.separation.data();
   const int64_t slope = geometry.shadowSlope;
   // rightShadow[x]: the most any pixel right of x rises above the shallowest line of sight
@@ -72,7 +72,18 @@ void LinkSymmetric(const uint16_t* depth, int32_t n, const LinkGeometry& geometr
       isHidden = mayBeHidden && PointHidden(depth, n, x, geometry);
       if (!isHidden && left != right) Link(same, left, right);
     }
-    if (hidden != nullptr) hidden[x] = isHidden ? 1 : 0;
+    if constexpr (kRecord) hidden[x] = isHidden ? 1 : 0;
+  }
+}
+
+}  // namespace
+
+void LinkSymmetric(const uint16_t* depth, int32_t n, const LinkGeometry& geometry,
+                   LinkScratch& scratch, int32_t* same, uint8_t* hidden) {
+  if (hidden != nullptr) {
+    LinkAll<true>(depth, n, geometry, scratch, same, hidden);
+  } else {
+    LinkAll<false>(depth, n, geometry, scratch, same, nullptr);
   }
 }
 

@@ -54,7 +54,11 @@ namespace {
 constexpr size_t kBandBytes = 2u << 20;
 constexpr uint32_t kMostBandRows = 32;
 
+// Each thread's working memory for one row at a time.
 struct RowWorker {
+  std::vector<double> prefix;
+  std::vector<float> wide;
+  std::vector<uint16_t> depth;
   LinkScratch link;
   FillScratch fill;
   std::vector<int32_t> same;
@@ -72,11 +76,16 @@ struct Maker : GreyImageSink {
   ImageFormat format;
   ImageOutput output;
   DepthResampler resampler;
+  AxisResampler across;
+  float white = 1;
   Ditherer ditherer;
+  bool dither = false;  // black-white rows averaged from working pixels: error diffusion
   std::vector<float> sourceRow;
+  uint32_t mapWidth = 0;
   uint32_t bandRows = 1, inBand = 0, bandStart = 0;
-  std::vector<uint16_t> bandDepth;
+  std::vector<float> bandDepth;  // rows of the map's width, resampled down the map
   std::vector<uint8_t> bandPixels, bits;
+  size_t pixelBytes = 0;  // bytes of one row in bandPixels
   RowWorker workers[2];
   int threads = 1;
 
@@ -90,7 +99,7 @@ struct Maker : GreyImageSink {
   void Put(const uint8_t* pixels);
 };
 
-void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double white) {
+void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
   ChooseOutputSize(settings, mapWidth, mapHeight, width, height);
   const int k = settings.oversample;
   n = static_cast<int32_t>(width) * k;
@@ -131,26 +140,36 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double white) {
                 ? job.threads
                 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
   threads = std::clamp(threads, 1, 2);
-  const size_t rowBytes = size_t(n) * sizeof(uint16_t) + size_t{width} * channels;
+  dither = format.layout == PixelLayout::Bits && k > 1;
+  pixelBytes = size_t{width} * channels;
+  const size_t rowBytes = size_t{mapWidth} * sizeof(float) + pixelBytes;
   bandRows = static_cast<uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 2, kMostBandRows));
-  bandDepth.resize(size_t{bandRows} * n);
-  bandPixels.resize(size_t{bandRows} * width * channels);
+  bandDepth.resize(size_t{bandRows} * mapWidth);
+  bandPixels.resize(size_t{bandRows} * pixelBytes);
   bits.resize((size_t{width} + 7) / 8);
   for (RowWorker& w : workers) {
+    w.prefix.resize(size_t{mapWidth} + 1);
+    w.wide.resize(static_cast<size_t>(n));
+    w.depth.resize(static_cast<size_t>(n));
     w.same.resize(static_cast<size_t>(n));
     w.link.rightShadow.resize(static_cast<size_t>(n) + 1);
     w.fill.grey.resize(channels == 1 ? static_cast<size_t>(n) : 0);
     w.fill.colour.resize(channels == 3 ? static_cast<size_t>(n) : 0);
   }
   StartDitherer(ditherer, width);
-  StartDepthResampler(resampler, mapWidth, mapHeight, static_cast<uint32_t>(n), height,
-                      static_cast<float>(white), settings.crossEyed);
+  StartDepthResampler(resampler, mapWidth, mapHeight, height);
+  PrepareAxis(across, mapWidth, static_cast<uint32_t>(n));
+  white = static_cast<float>(mapWhite);
+  this->mapWidth = mapWidth;
   sourceRow.resize(mapWidth);
 
   BeginImage(output, job.outputPath, format);
   std::vector<uint8_t> guideRow(size_t{width} * channels);
   for (uint32_t y = 0; y < guides.rows; ++y) {
     DrawGuideRow(guides, y, channels, guideRow.data());
+    if (format.layout == PixelLayout::Bits && !dither) {
+      ThresholdRow(guideRow.data(), width, guideRow.data());
+    }
     Put(guideRow.data());
   }
 }
@@ -158,24 +177,34 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double white) {
 void Maker::Row(const double* grey) {
   for (size_t x = 0; x < sourceRow.size(); ++x) sourceRow[x] = static_cast<float>(grey[x]);
   AddDepthRow(resampler, sourceRow.data());
-  while (const uint16_t* row = TakeDepthRow(resampler)) {
-    std::copy(row, row + n, bandDepth.data() + size_t{inBand} * n);
+  while (const float* row = TakeDepthRow(resampler)) {
+    std::copy(row, row + mapWidth, bandDepth.data() + size_t{inBand} * mapWidth);
     if (++inBand == bandRows) FlushBand();
   }
 }
 
 void Maker::MakeRows(RowWorker& worker, uint32_t first, uint32_t step) {
   const bool symmetric = settings.method == LinkMethod::Symmetric;
+  const uint32_t wide = static_cast<uint32_t>(n);
   for (uint32_t i = first; i < inBand; i += step) {
-    const uint16_t* depth = bandDepth.data() + size_t{i} * n;
+    const float* row = bandDepth.data() + size_t{i} * mapWidth;
+    if (across.sources != across.targets) {
+      ResampleAxis(across, row, worker.wide.data(), worker.prefix);
+      row = worker.wide.data();
+    }
+    uint16_t* depth = worker.depth.data();
+    ConvertDepth(row, wide, white, settings.crossEyed, depth);
     int32_t* same = worker.same.data();
     if (symmetric) {
       LinkSymmetric(depth, n, geometry, worker.link, same);
     } else {
       LinkLeftToRight(depth, n, geometry, same);
     }
-    FillRow(dots, bandStart + i, same, n, symmetric, worker.fill,
-            bandPixels.data() + size_t{i} * width * channels);
+    uint8_t* pixels = bandPixels.data() + size_t{i} * pixelBytes;
+    FillRow(dots, bandStart + i, same, n, symmetric, worker.fill, pixels);
+    // Without error diffusion black-white rows are packed here, off the writing thread; the
+    // packed bytes fit in the front of the row's own grey bytes.
+    if (format.layout == PixelLayout::Bits && !dither) ThresholdRow(pixels, width, pixels);
   }
 }
 
@@ -188,21 +217,17 @@ void Maker::FlushBand() {
   } else {
     MakeRows(workers[0], 0, 1);
   }
-  for (uint32_t i = 0; i < inBand; ++i) Put(bandPixels.data() + size_t{i} * width * channels);
+  for (uint32_t i = 0; i < inBand; ++i) Put(bandPixels.data() + size_t{i} * pixelBytes);
   bandStart += inBand;
   inBand = 0;
 }
 
 void Maker::Put(const uint8_t* pixels) {
-  if (format.layout != PixelLayout::Bits) {
+  if (!dither) {
     WriteImageRow(output, pixels);
     return;
   }
-  if (settings.oversample > 1) {
-    DitherRow(ditherer, pixels, bits.data());
-  } else {
-    ThresholdRow(pixels, width, bits.data());
-  }
+  DitherRow(ditherer, pixels, bits.data());
   WriteImageRow(output, bits.data());
 }
 

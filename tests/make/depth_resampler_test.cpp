@@ -24,7 +24,8 @@ TEST_P(AxisResampling, GivesTheExpectedSamples) {
   AxisResampler axis;
   PrepareAxis(axis, static_cast<uint32_t>(c.in.size()), c.targets);
   std::vector<float> out(c.targets);
-  ResampleAxis(axis, c.in.data(), out.data());
+  std::vector<double> prefix;
+  ResampleAxis(axis, c.in.data(), out.data(), prefix);
   ASSERT_EQ(out.size(), c.expected.size());
   for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-5) << i;
 }
@@ -37,20 +38,30 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{"OneSample", {0, 10, 20, 30}, 1, {15}},
                       AxisCase{"DoubleBilinear", {0, 4}, 4, {0, 1, 3, 4}},
                       AxisCase{"WidenOneSample", {7}, 3, {7, 7, 7}},
-                      AxisCase{"FourTimesWider", {0, 8}, 8, {0, 0, 1, 3, 5, 7, 8, 8}}),
+                      AxisCase{"FourTimesWider", {0, 8}, 8, {0, 0, 1, 3, 5, 7, 8, 8}},
+                      AxisCase{"ThreeTimesWider", {0, 6, 0}, 9, {0, 0, 2, 4, 6, 4, 2, 0, 0}},
+                      AxisCase{"HalfAgainWider", {0, 6}, 3, {0, 3, 6}}),
     [](const ::testing::TestParamInfo<AxisCase>& info) { return info.param.name; });
 
-// The whole map through the streaming resampler: rows come out in order as soon as they are
-// complete, and all of them by the last source row.
+// The whole map through the streaming resampler, white 100: rows come out in order as soon as
+// they are complete, and all of them by the last source row.
 std::vector<std::vector<uint16_t>> Resample(const std::vector<std::vector<float>>& map,
                                             uint32_t width, uint32_t height, bool invert) {
+  const uint32_t mapWidth = static_cast<uint32_t>(map[0].size());
   DepthResampler r;
-  StartDepthResampler(r, static_cast<uint32_t>(map[0].size()), static_cast<uint32_t>(map.size()),
-                      width, height, 100, invert);
+  StartDepthResampler(r, mapWidth, static_cast<uint32_t>(map.size()), height);
+  AxisResampler across;
+  PrepareAxis(across, mapWidth, width);
+  std::vector<double> prefix;
+  std::vector<float> wide(width);
   std::vector<std::vector<uint16_t>> rows;
   for (const auto& row : map) {
     AddDepthRow(r, row.data());
-    while (const uint16_t* out = TakeDepthRow(r)) rows.emplace_back(out, out + width);
+    while (const float* out = TakeDepthRow(r)) {
+      ResampleAxis(across, out, wide.data(), prefix);
+      rows.emplace_back(width);
+      ConvertDepth(wide.data(), width, 100, invert, rows.back().data());
+    }
   }
   return rows;
 }
@@ -58,15 +69,15 @@ std::vector<std::vector<uint16_t>> Resample(const std::vector<std::vector<float>
 TEST(DepthResampler, AveragesRowsGoingDown) {
   const auto rows = Resample({{0, 0}, {100, 100}, {50, 50}, {50, 50}}, 2, 2, false);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0][0], 32768);  // (0 + 100) / 2 of white 100
-  EXPECT_EQ(rows[1][1], 32768);
+  EXPECT_NEAR(rows[0][0], 32768, 1);  // (0 + 100) / 2 of white 100
+  EXPECT_NEAR(rows[1][1], 32768, 1);
 }
 
 TEST(DepthResampler, AveragesUnevenShares) {
   const auto rows = Resample({{0}, {30}, {60}}, 1, 2, false);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0][0], static_cast<uint16_t>(0.1 * 65535 + 0.5));  // (0 + 30 / 2) / 1.5
-  EXPECT_EQ(rows[1][0], static_cast<uint16_t>(0.5 * 65535 + 0.5));  // (30 / 2 + 60) / 1.5
+  EXPECT_NEAR(rows[0][0], 0.1 * 65535, 1);  // (0 + 30 / 2) / 1.5
+  EXPECT_NEAR(rows[1][0], 0.5 * 65535, 1);  // (30 / 2 + 60) / 1.5
 }
 
 TEST(DepthResampler, InterpolatesRowsGoingUp) {
@@ -74,6 +85,16 @@ TEST(DepthResampler, InterpolatesRowsGoingUp) {
   ASSERT_EQ(rows.size(), 4u);
   const double expected[] = {0, 0.25, 0.75, 1};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(rows[static_cast<size_t>(i)][0], expected[i] * 65535, 1);
+}
+
+TEST(DepthResampler, AveragesBothWaysAtOnce) {
+  // 4 x 4 down to 2 x 2: each target the mean of a 2 x 2 block.
+  const auto rows =
+      Resample({{0, 0, 100, 100}, {0, 0, 100, 100}, {40, 60, 20, 20}, {40, 60, 0, 0}}, 2, 2, false);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<uint16_t>{0, 65535}));
+  EXPECT_NEAR(rows[1][0], 32768, 1);
+  EXPECT_NEAR(rows[1][1], 6554, 1);
 }
 
 TEST(DepthResampler, InvertsAndClampsDepth) {
