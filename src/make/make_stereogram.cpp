@@ -18,6 +18,7 @@
 #include "make/link_row.h"
 #include "make/make_error.h"
 #include "make/pattern_image.h"
+#include "pdf/pdf_writer.h"
 
 namespace dw {
 
@@ -51,8 +52,12 @@ void ChooseOutputSize(const MakeSettings& settings, uint32_t mapWidth, uint32_t 
 
 namespace {
 
-constexpr size_t kBandBytes = 2u << 20;
-constexpr uint32_t kMostBandRows = 32;
+// Rows are made a band at a time, two threads sharing each band: larger bands mean fewer
+// meetings of the threads, at a few megabytes.
+constexpr size_t kBandBytes = 4u << 20;
+constexpr uint32_t kMostBandRows = 128;
+// PDF viewers take pages of up to 14400 points.
+constexpr double kMaxPdfInches = 200;
 
 // Each thread's working memory for one row at a time.
 struct RowWorker {
@@ -135,6 +140,13 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
   format.height = height + guides.rows;
   format.dpi = settings.dpi;
   format.compressHard = dots.pattern != nullptr;
+  if (format.kind == ImageFileKind::Pdf &&
+      std::max(format.width, format.height) / settings.dpi > kMaxPdfInches) {
+    throw MakeError(job.outputPath + ": a PDF page may be at most 200 inches on a side; this " +
+                    "picture is " + std::to_string(format.width) + " x " +
+                    std::to_string(format.height) + " pixels at " + PdfNumber(settings.dpi) +
+                    " dpi (give a higher --dpi)");
+  }
 
   threads = job.threads > 0
                 ? job.threads

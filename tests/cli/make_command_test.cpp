@@ -201,6 +201,49 @@ TEST_F(MakeCommand, PatternTilesAcrossWithItsShiftDown) {
   }
 }
 
+TEST_F(MakeCommand, PdfIsOnePageOfThePrintedSize) {
+  const std::string map = Map("map.pgm", 100, 60, [](int x, int) { return x * 2; });
+  const std::string pdf = dir / "out.pdf";
+  ASSERT_EQ(Run({map, "-o", pdf, "--dpi", "50", "--eye-separation", "1"}), 0) << err.str();
+  const std::string bytes = ReadFile(pdf);
+  EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(bytes.find("/Count 1"), std::string::npos);
+  EXPECT_NE(bytes.find("/MediaBox [0 0 144 86.4]"), std::string::npos);  // 2 x 1.2 inches
+  EXPECT_NE(bytes.find("/Width 100 /Height 60 /ColorSpace /DeviceGray /BitsPerComponent 1"),
+            std::string::npos);
+  // Guides add a band of a quarter inch above the picture.
+  ASSERT_EQ(
+      Run({map, "-o", pdf, "--dpi", "50", "--eye-separation", "1", "--guides", "--dots", "colour"}),
+      0)
+      << err.str();
+  const std::string guided = ReadFile(pdf);
+  EXPECT_NE(guided.find("/MediaBox [0 0 144 105.12]"), std::string::npos);  // 13 more rows
+  EXPECT_NE(guided.find("/ColorSpace /DeviceRGB /BitsPerComponent 8"), std::string::npos);
+}
+
+TEST_F(MakeCommand, GuidesAreTwoDotsOneFarSeparationApart) {
+  const std::string map = Map("map.pgm", 400, 10, [](int, int) { return 0; });
+  const test::Image image = Make(map, {"--guides", "--oversample", "1"});
+  ASSERT_EQ(image.height, 10u + 25u);  // a quarter inch at 100 dpi
+  // The dots' middle row: two black runs centred 125 pixels apart about the middle.
+  std::vector<uint32_t> black;
+  for (uint32_t x = 0; x < image.width; ++x) {
+    if (At(image, x, 12) == 0) black.push_back(x);
+  }
+  ASSERT_FALSE(black.empty());
+  double left = 0, right = 0;
+  int nLeft = 0, nRight = 0;
+  for (uint32_t x : black) {
+    (x < 200 ? left : right) += x;
+    (x < 200 ? nLeft : nRight) += 1;
+  }
+  ASSERT_GT(nLeft, 0);
+  ASSERT_GT(nRight, 0);
+  EXPECT_NEAR(left / nLeft, 200 - 62.5, 1);
+  EXPECT_NEAR(right / nRight, 200 + 62.5, 1);
+  for (uint32_t x = 0; x < image.width; ++x) EXPECT_EQ(At(image, x, 0), 255);
+}
+
 TEST_F(MakeCommand, Help) {
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_NE(out.str().find("Usage: depthweave make DEPTH"), std::string::npos);
@@ -289,6 +332,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {"map.pgm", "-o", "out.png", "--pattern", "pattern.png", "--dots", "grey"},
                 2,
                 "replaces the dots"},
+        Refusal{"PdfPageTooLarge",
+                {"map.pgm", "-o", "out.pdf", "--dpi", "10", "--width", "2001"},
+                1,
+                "at most 200 inches"},
+        Refusal{"OutputIsTheMap", {"map.pgm", "-o", "map.pgm"}, 2, "must end in .png or .pdf"},
+        Refusal{"OutputIsThePattern",
+                {"map.pgm", "-o", "pattern.png", "--pattern", "pattern.png"},
+                1,
+                "would replace the input"},
         Refusal{"TooWide",
                 {"map.pgm", "-o", "out.png", "--width", "20000", "--oversample", "16"},
                 1,
