@@ -18,6 +18,8 @@
 
 #include "app/app_state.h"
 #include "app/shell.h"
+#include "platform/headless/headless_front_end.h"
+#include "platform/input/scan_codes.h"
 #include "platform/machine.h"
 #include "platform/sdl/window_front_end.h"
 
@@ -26,7 +28,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// What the program's thread tells the measuring thread: each presented frame's time.
+// What the program's thread tells the measuring thread: the times of presented frames, or of
+// waits for input.
 struct Presents {
   std::mutex mutex;
   std::condition_variable changed;
@@ -37,10 +40,11 @@ struct Presents {
     times.push_back(t);
     changed.notify_all();
   }
-  // The first frame presented after `after`, waiting up to a second for it.
-  bool Next(Clock::time_point after, Clock::time_point& at) {
+  // The first time noted after `after`, waiting up to `longest` for it.
+  bool Next(Clock::time_point after, Clock::time_point& at,
+            std::chrono::milliseconds longest = 1s) {
     std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, 1s, [&] {
+    return changed.wait_for(lock, longest, [&] {
       for (Clock::time_point t : times) {
         if (t >= after) {
           at = t;
@@ -82,13 +86,14 @@ double Ms(Clock::duration d) {
 }
 
 struct Results {
+  double pictureMs = -1;
   double startMs = -1;
   double idlePercent = -1;
   std::vector<double> keyMs;
 };
 
 // The measuring thread: drives the program with SDL events and times what the window presents.
-void Measure(Presents& presents, Clock::time_point start, Results& results) {
+void Measure(Presents& presents, Presents& waits, Clock::time_point start, Results& results) {
   Clock::time_point first;
   if (!presents.Next(start, first)) {
     Push(SDL_Event{SDL_QUIT});
@@ -110,7 +115,48 @@ void Measure(Presents& presents, Clock::time_point start, Results& results) {
     if (presents.Next(pushed, shown)) results.keyMs.push_back(Ms(shown - pushed));
     std::this_thread::sleep_for(40ms);
   }
+  // A white/black picture of the first sample, from the browser's Enter to the closing prompt.
+  Clock::time_point at;
+  const Clock::time_point chosen = Clock::now();
+  Push(KeyDown(SDLK_F2));
+  if (waits.Next(chosen, at)) {
+    std::this_thread::sleep_for(200ms);
+    const Clock::time_point picked = Clock::now();
+    Push(KeyDown(SDLK_RETURN));
+    if (waits.Next(picked, at, 30s)) results.pictureMs = Ms(at - picked);
+  }
   Push(SDL_Event{SDL_QUIT});
+}
+
+// The same picture on the headless front end, which presents nothing: the time decoding takes
+// by itself.
+struct TimedHeadless : dw::HeadlessFrontEnd {
+  Clock::time_point delivered{}, ended{};
+  void WaitForInput(dw::Machine& machine) override {
+    if (script.empty()) {
+      ended = Clock::now();
+      throw dw::InputExhausted{};
+    }
+    HeadlessFrontEnd::WaitForInput(machine);
+    delivered = Clock::now();
+  }
+};
+
+double HeadlessPictureMs() {
+  TimedHeadless frontEnd;
+  dw::TypeKey(frontEnd, 'd');
+  dw::TypeExtendedKey(frontEnd, dw::FunctionKeyScan(2));
+  dw::TypeKey(frontEnd, dw::kCharEnter);
+  auto machine = std::make_unique<dw::Machine>();
+  auto app = std::make_unique<dw::AppState>();
+  dw::AttachFrontEnd(*machine, frontEnd);
+  dw::MapDrives(machine->dos, dw::DriveDefaults{".", DEPTHWEAVE_SAMPLES, "."},
+                [](const char*) -> const char* { return nullptr; });
+  try {
+    dw::RunProgram(*machine, *app);
+  } catch (const dw::InputExhausted&) {
+  }
+  return Ms(frontEnd.ended - frontEnd.delivered);
 }
 
 }  // namespace
@@ -118,6 +164,7 @@ void Measure(Presents& presents, Clock::time_point start, Results& results) {
 int main() {
   const Clock::time_point start = Clock::now();
   Presents presents;
+  Presents waits;
   Results results;
   std::string problem;
   dw::WindowOptions options;
@@ -126,6 +173,7 @@ int main() {
     if (startCpu < 0) startCpu = CpuSeconds();
     presents.Add(Clock::now());
   };
+  options.beforeBlocking = [&waits] { waits.Add(Clock::now()); };
   if (!dw::DisplayAnswers()) {
     std::fprintf(stderr, "window-measure: no display answers\n");
     return 2;
@@ -149,7 +197,7 @@ int main() {
   dw::AttachFrontEnd(*machine, *frontEnd);
   dw::MapDrives(machine->dos, dw::DriveDefaults{".", DEPTHWEAVE_SAMPLES, "."},
                 [](const char*) -> const char* { return nullptr; });
-  std::thread measuring(Measure, std::ref(presents), start, std::ref(results));
+  std::thread measuring(Measure, std::ref(presents), std::ref(waits), start, std::ref(results));
   try {
     dw::RunProgram(*machine, *app);
   } catch (const dw::HostQuit&) {
@@ -175,6 +223,11 @@ int main() {
         "(target under 17 ms)\n",
         sorted[sorted.size() / 2], sorted.back(), sorted.size());
   }
+  const double headlessMs = HeadlessPictureMs();
+  std::printf(
+      "white/black picture of the first sample, Enter to closing prompt: %.1f ms in the window "
+      "(with the prompt's 25 ms beep), %.1f ms headless (virtual time, no beep)\n",
+      results.pictureMs, headlessMs);
   const bool met = results.startMs >= 0 && results.startMs < 150 && results.idlePercent < 1 &&
                    !results.keyMs.empty() &&
                    *std::max_element(results.keyMs.begin(), results.keyMs.end()) < 17;
