@@ -132,17 +132,22 @@ void Measure(Presents& presents, Presents& waits, Clock::time_point start, Resul
 // by itself.
 struct TimedHeadless : dw::HeadlessFrontEnd {
   Clock::time_point delivered{}, ended{};
+  uint64_t deliveredMs = 0, endedMs = 0;  // the virtual clock of pauses and tones
   void WaitForInput(dw::Machine& machine) override {
     if (script.empty()) {
       ended = Clock::now();
+      endedMs = clockMs;
       throw dw::InputExhausted{};
     }
     HeadlessFrontEnd::WaitForInput(machine);
     delivered = Clock::now();
+    deliveredMs = clockMs;
   }
 };
 
-double HeadlessPictureMs() {
+// The time the picture took headless, and the pauses and tones in it that a real front end
+// waits for.
+double HeadlessPictureMs(double& pausedMs) {
   TimedHeadless frontEnd;
   dw::TypeKey(frontEnd, 'd');
   dw::TypeExtendedKey(frontEnd, dw::FunctionKeyScan(2));
@@ -156,6 +161,7 @@ double HeadlessPictureMs() {
     dw::RunProgram(*machine, *app);
   } catch (const dw::InputExhausted&) {
   }
+  pausedMs = static_cast<double>(frontEnd.endedMs - frontEnd.deliveredMs);
   return Ms(frontEnd.ended - frontEnd.delivered);
 }
 
@@ -223,11 +229,12 @@ int main() {
         "(target under 17 ms)\n",
         sorted[sorted.size() / 2], sorted.back(), sorted.size());
   }
-  const double headlessMs = HeadlessPictureMs();
+  double pausedMs = 0;
+  const double headlessMs = HeadlessPictureMs(pausedMs);
   std::printf(
-      "white/black picture of the first sample, Enter to closing prompt: %.1f ms in the window "
-      "(with the prompt's 25 ms beep), %.1f ms headless (virtual time, no beep)\n",
-      results.pictureMs, headlessMs);
+      "white/black picture of the first sample, Enter to closing prompt: %.1f ms in the window; "
+      "headless %.1f ms of work and %.0f ms of pauses and beeps\n",
+      results.pictureMs, headlessMs, pausedMs);
   const bool met = results.startMs >= 0 && results.startMs < 150 && results.idlePercent < 1 &&
                    !results.keyMs.empty() &&
                    *std::max_element(results.keyMs.begin(), results.keyMs.end()) < 17;
