@@ -40,6 +40,28 @@ inline void Link(int32_t* same, int32_t left, int32_t right) {
   same[left] = right;
 }
 
+// Whether no step between neighbours rises as steeply as any line of sight: then no point of
+// the row can be hidden, since a rise over any distance is the sum of its steps.
+bool RowIsGentle(const uint16_t* depth, int32_t n, int64_t slope) {
+  int32_t steepest = 0;
+  for (int32_t x = 1; x < n; ++x) {
+    const int32_t step = depth[x] - depth[x - 1];
+    steepest = std::max(steepest, step < 0 ? -step : step);
+  }
+  return (int64_t{steepest} << 16) < slope;
+}
+
+// The links of a row in which no point is hidden.
+void LinkGentle(const uint16_t* depth, int32_t n, const int32_t* separation, int32_t* same) {
+  for (int32_t x = 0; x < n; ++x) same[x] = x;
+  for (int32_t x = 0; x < n; ++x) {
+    const int32_t s = separation[depth[x]];
+    const int32_t left = x - s / 2;
+    const int32_t right = left + s;
+    if (left >= 0 && right < n && left != right) Link(same, left, right);
+  }
+}
+
 // The row's links; records which points are hidden only when asked, at no cost otherwise.
 template <bool kRecord>
 void LinkAll(const uint16_t* depth, int32_t n, const LinkGeometry& geometry, LinkScratch& scratch,
@@ -82,6 +104,8 @@ void LinkSymmetric(const uint16_t* depth, int32_t n, const LinkGeometry& geometr
                    LinkScratch& scratch, int32_t* same, uint8_t* hidden) {
   if (hidden != nullptr) {
     LinkAll<true>(depth, n, geometry, scratch, same, hidden);
+  } else if (RowIsGentle(depth, n, geometry.shadowSlope)) {
+    LinkGentle(depth, n, geometry.separation.data(), same);
   } else {
     LinkAll<false>(depth, n, geometry, scratch, same, nullptr);
   }

@@ -71,6 +71,11 @@ TEST_P(SymmetricLinks, JoinExactlyTheVisiblePointsPixels) {
   std::vector<int32_t> same(static_cast<size_t>(c.n));
   std::vector<uint8_t> hidden(static_cast<size_t>(c.n));
   LinkSymmetric(depth.data(), c.n, g, scratch, same.data(), hidden.data());
+  // Without the record of hidden points (the quicker ways for rows without steep steps too),
+  // the same links.
+  std::vector<int32_t> plain(static_cast<size_t>(c.n));
+  LinkSymmetric(depth.data(), c.n, g, scratch, plain.data());
+  EXPECT_EQ(plain, same);
 
   Classes linked(c.n), expected(c.n);
   int hiddenCount = 0;
