@@ -241,6 +241,33 @@ TEST_F(Replay, PostScriptExportMatchesTheBatchCommand) {
   EXPECT_TRUE(written == ReadFile(work / "batch.ps"));
 }
 
+// A picture deep in its drive: the document's DOS name runs past 255 characters and is used
+// whole; cut there, it would name some other file ("SPHE" beside it), which must stay as it is.
+TEST_F(Replay, ExportDeepInADriveUsesTheWholeName) {
+  fs::path deep = drive.path();
+  std::string dosFolder;
+  for (int level = 0; level < 27; ++level) {
+    const std::string name = "LEVEL" + std::to_string(100 + level);
+    deep /= name;
+    dosFolder += (level == 0 ? "" : "\\") + name;
+  }
+  deep /= "DEEP";
+  dosFolder += "\\DEEP";
+  ASSERT_EQ(std::string("C:\\").size() + dosFolder.size() + 1 + std::string("SPHERE.ps").size(),
+            260u);
+  fs::create_directories(deep);
+  fs::copy_file(std::string(DEPTHWEAVE_SAMPLES) + "/sphere.rle", deep / "SPHERE.RLE");
+  WriteFile((deep / "SPHE").string(), "unrelated\n");
+  EXPECT_EQ(Run("c <F3> <Enter>",
+                [&](ReplaySession& s) { s.machine.dos.drives[2].currentDir = dosFolder; }),
+            0);
+  ExpectScreen(Count(), "postscript_done");
+  EXPECT_EQ(ReadFile((deep / "SPHE").string()), "unrelated\n");
+  const std::string written = ReadFile((deep / "SPHERE.ps").string());
+  EXPECT_EQ(written.rfind("%!PS-Adobe-1.0\r\n", 0), 0u);
+  EXPECT_NE(written.find("showpage"), std::string::npos);
+}
+
 TEST_F(Replay, ExportRefusedOnANearlyFullDrive) {
   AddSample("sphere.rle", "SPHERE.RLE");
   EXPECT_EQ(Run("c <F3> <Enter>",
