@@ -29,6 +29,25 @@ void PrepareAxis(AxisResampler& axis, uint32_t sources, uint32_t targets) {
   }
 }
 
+namespace {
+
+// K targets per source: each lies between its own source and the one on the near side, at a
+// fraction that repeats for every source.
+template <uint32_t K>
+void Widen(const float* in, uint32_t sources, float* out) {
+  const uint32_t last = sources - 1;
+  for (uint32_t j = 0; j <= last; ++j) {
+    const float here = in[j];
+    const float down = here - in[j > 0 ? j - 1 : 0];
+    const float up = in[j < last ? j + 1 : last] - here;
+    float* o = out + size_t{j} * K;
+    for (uint32_t m = 0; m < K / 2; ++m) o[m] = here + ((m + 0.5f) / K - 0.5f) * down;
+    for (uint32_t m = K / 2; m < K; ++m) o[m] = here + ((m + 0.5f) / K - 0.5f) * up;
+  }
+}
+
+}  // namespace
+
 void ResampleAxis(const AxisResampler& axis, const float* in, float* out,
                   std::vector<double>& prefixMemory) {
   if (axis.sources == axis.targets) {
@@ -36,23 +55,17 @@ void ResampleAxis(const AxisResampler& axis, const float* in, float* out,
     return;
   }
   if (!axis.average && axis.targets % axis.sources == 0) {
-    // A whole number of targets per source: each lies between its own source and the one on
-    // the near side, at a fraction that repeats for every source.
-    const uint32_t k = axis.targets / axis.sources, last = axis.sources - 1;
-    float fraction[64];
-    for (uint32_t m = 0; m < k && m < 64; ++m) fraction[m] = (m + 0.5f) / k - 0.5f;
-    if (k <= 64) {
-      for (uint32_t j = 0; j <= last; ++j) {
-        const float here = in[j];
-        const float down = here - in[j > 0 ? j - 1 : 0];
-        const float up = in[j < last ? j + 1 : last] - here;
-        float* o = out + size_t{j} * k;
-        for (uint32_t m = 0; m < k; ++m) {
-          const float f = fraction[m];
-          o[m] = here + f * (f < 0 ? down : up);
-        }
-      }
-      return;
+    switch (axis.targets / axis.sources) {
+      case 2:
+        return Widen<2>(in, axis.sources, out);
+      case 4:
+        return Widen<4>(in, axis.sources, out);
+      case 8:
+        return Widen<8>(in, axis.sources, out);
+      case 16:
+        return Widen<16>(in, axis.sources, out);
+      default:
+        break;
     }
   }
   if (!axis.average) {
@@ -102,13 +115,11 @@ void ConvertDepth(const float* values, uint32_t count, float white, bool invert,
   // Plain float arithmetic and comparisons, so that the loop runs on whole vectors.
   const float scale = kDepthNear / white;
   const float top = kDepthNear + 0.49f;
+  // 65535 - d is d with all 16 bits flipped.
   const int32_t flip = invert ? static_cast<int32_t>(kDepthNear) : 0;
-  const int32_t sign = invert ? -1 : 1;
   for (uint32_t x = 0; x < count; ++x) {
-    float v = values[x] * scale + 0.5f;
-    v = v < 0.0f ? 0.0f : v;
-    v = v > top ? top : v;
-    out[x] = static_cast<uint16_t>(flip + sign * static_cast<int32_t>(v));
+    const float v = std::min(std::max(values[x] * scale + 0.5f, 0.0f), top);
+    out[x] = static_cast<uint16_t>(static_cast<int32_t>(v) ^ flip);
   }
 }
 

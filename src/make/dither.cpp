@@ -37,7 +37,14 @@ void DitherRow(Ditherer& d, const uint8_t* grey, uint8_t* bits) {
 
 void ThresholdRow(const uint8_t* grey, uint32_t width, uint8_t* bits) {
   // Byte i is made from grey[8i..8i+7] only after they are read, so bits may be grey itself.
-  for (uint32_t i = 0; i < (width + 7) / 8; ++i) {
+  const uint32_t whole = width / 8;
+  for (uint32_t i = 0; i < whole; ++i) {
+    const uint8_t* g = grey + size_t{i} * 8;
+    bits[i] = static_cast<uint8_t>((g[0] & 0x80) | (g[1] & 0x80) >> 1 | (g[2] & 0x80) >> 2 |
+                                   (g[3] & 0x80) >> 3 | (g[4] & 0x80) >> 4 | (g[5] & 0x80) >> 5 |
+                                   (g[6] & 0x80) >> 6 | (g[7] & 0x80) >> 7);
+  }
+  for (uint32_t i = whole; i < (width + 7) / 8; ++i) {
     uint8_t byte = 0;
     for (uint32_t j = 0; j < 8; ++j) {
       const uint32_t x = i * 8 + j;
