@@ -33,8 +33,7 @@ int StartInteractive(const std::string& flag) {
   around.onTerminal = dw::StandardStreamsAreTerminal;
   const dw::FrontEndChoice choice = dw::ChooseFrontEnd(flag, around);
   if (choice.kind == dw::FrontEndKind::None) {
-    std::cerr << "depthweave: " << choice.problem << "\n"
-              << "Try 'depthweave --help'.\n";
+    std::cerr << "depthweave: " << choice.problem << "\n";
     return 2;
   }
   return dw::RunInteractive(choice.kind, std::cerr);

@@ -71,6 +71,7 @@ void RetakeTerminal(TerminalDevice& device) {
 
 void LendTerminal(TerminalDevice& device) {
   if (!device.taken || device.hungUp) return;
+  if (device.clearOnLeave) WriteToTerminal(device, "\x1b[0m\x1b[2J\x1b[H");
   WriteToTerminal(device, kLeaveScreen);
   ::tcsetattr(device.input, TCSADRAIN, &device.saved);
 }
@@ -78,6 +79,7 @@ void LendTerminal(TerminalDevice& device) {
 void GiveBackTerminal(TerminalDevice& device) {
   if (!device.taken) return;
   if (!device.hungUp) {
+    if (device.clearOnLeave) WriteToTerminal(device, "\x1b[0m\x1b[2J\x1b[H");
     WriteToTerminal(device, kLeaveScreen);
     ::tcsetattr(device.input, TCSAFLUSH, &device.saved);
   }

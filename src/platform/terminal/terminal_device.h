@@ -17,6 +17,9 @@ struct TerminalDevice {
   bool taken = false;
   bool mouseOn = false;
   bool hungUp = false;  // the terminal went away: nothing more is read or written
+  // A terminal without an alternate screen (the Linux console) keeps the program's last
+  // screen: it is cleared on the way out instead.
+  bool clearOnLeave = false;
 };
 
 // The bytes that leave the program's screen: mouse reporting off, colours reset, line wrap and

@@ -23,12 +23,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kFrameInterval{17};   // at most 60 frames a second
-constexpr milliseconds kEscapeTimeout{50};   // a lone Escape, not the start of a sequence
-constexpr milliseconds kReadInterval{2};     // how often a busy program's polls read input
-constexpr milliseconds kIdleWake{500};       // a waiting program looks round this often
-constexpr milliseconds kAnswerTimeout{500};  // how long the terminal may take to answer
-constexpr milliseconds kToneGap{50};         // tones closer than this are one beep
+constexpr milliseconds kFrameInterval{17};    // at most 60 frames a second
+constexpr milliseconds kEscapeTimeout{50};    // a lone Escape, not the start of a sequence
+constexpr milliseconds kReadInterval{2};      // how often a busy program's polls read input
+constexpr milliseconds kIdleWake{500};        // a waiting program looks round this often
+constexpr milliseconds kAnswerTimeout{1500};  // how long the terminal may take to answer
+constexpr milliseconds kToneGap{50};          // tones closer than this are one beep
 constexpr int kNoticeWake = 250;
 
 int MillisecondsUntil(Clock::time_point when) {
@@ -44,6 +44,7 @@ class TerminalFrontEnd final : public FrontEnd {
  public:
   explicit TerminalFrontEnd(const TerminalTraits& traits) : traits_(traits) {
     parser_.utf8 = traits.utf8;
+    device_.clearOnLeave = traits.linuxConsole;
     style_.utf8 = traits.utf8;
     style_.linuxConsole = traits.linuxConsole;
   }
@@ -67,7 +68,16 @@ class TerminalFrontEnd final : public FrontEnd {
   bool ShowsPixels() const override { return false; }
   bool HasMouse() const override { return hasMouse_; }
 
-  void Poll(Machine& machine, PollKind) override { KeepResponsive(machine); }
+  void Poll(Machine& machine, PollKind kind) override {
+    if (kind != PollKind::Mouse) {
+      KeepResponsive(machine);
+      return;
+    }
+    BeginMouseLook(mouse_);
+    ShowButtons(machine);
+    KeepResponsive(machine);
+    EndMouseLook(mouse_);
+  }
 
   void KeepResponsive(Machine& machine) override {
     WaitForRoom(machine);
@@ -84,7 +94,7 @@ class TerminalFrontEnd final : public FrontEnd {
     if (ReadInput(machine) || Quitting(machine)) return;
     Present(machine);
     Clock::time_point wake = Clock::now() + kIdleWake;
-    if (nextFrame_ < wake) wake = nextFrame_;
+    if (frameHeldBack_ && nextFrame_ < wake) wake = nextFrame_;
     if (InputIsPending(parser_) && pendingDeadline_ < wake) wake = pendingDeadline_;
     WaitForTerminal(device_, MillisecondsUntil(wake));
     HandleSignals(machine);
@@ -100,7 +110,7 @@ class TerminalFrontEnd final : public FrontEnd {
       Present(machine);
       if (Quitting(machine) || Clock::now() >= deadline) return;
       Clock::time_point wake = deadline;
-      if (nextFrame_ > Clock::now() && nextFrame_ < wake) wake = nextFrame_;
+      if (frameHeldBack_ && nextFrame_ < wake) wake = nextFrame_;
       if (InputIsPending(parser_) && pendingDeadline_ < wake) wake = pendingDeadline_;
       WaitForTerminal(device_, MillisecondsUntil(wake));
       HandleSignals(machine);
@@ -221,7 +231,7 @@ class TerminalFrontEnd final : public FrontEnd {
           if (!hasMouse_) break;
           const MouseChange change = TrackMouse(mouse_, input);
           if (change.dx != 0 || change.dy != 0) HostMouseMoved(machine, change.dx, change.dy);
-          if (change.buttonsChanged) HostMouseButtons(machine, mouse_.buttons);
+          if (change.buttonsChanged) ShowButtons(machine);
           any = true;
           break;
         }
@@ -233,10 +243,19 @@ class TerminalFrontEnd final : public FrontEnd {
     return any;
   }
 
+  void ShowButtons(Machine& machine) {
+    const uint16_t buttons = ButtonsForProgram(mouse_);
+    if (buttons != shownButtons_) HostMouseButtons(machine, buttons);
+    shownButtons_ = buttons;
+  }
+
   // Draws what changed since the last frame, when a frame is due.
   void Present(Machine& machine) {
     const Clock::time_point now = Clock::now();
-    if (now < nextFrame_ || TooSmall()) return;
+    if (TooSmall()) return;
+    // Too soon after the last frame: the caller's wait ends when the next one is due.
+    frameHeldBack_ = now < nextFrame_;
+    if (frameHeldBack_) return;
     frame_.clear();
     if (machine.video.mode == VideoMode::Graphics) {
       EncodeScreen(shown_, kBlankCells, style_, frame_);
@@ -257,10 +276,12 @@ class TerminalFrontEnd final : public FrontEnd {
   InputParser parser_;
   std::vector<TerminalInput> events_;
   MouseTracker mouse_;
+  uint16_t shownButtons_ = 0;
   bool hasMouse_ = false;
   ShownScreen shown_;
   std::string frame_;
   Clock::time_point nextFrame_{};
+  bool frameHeldBack_ = false;
   Clock::time_point nextRead_{};
   Clock::time_point pendingDeadline_{};
   Clock::time_point lastToneEnd_{};

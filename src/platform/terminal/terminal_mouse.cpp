@@ -46,6 +46,11 @@ MouseChange TrackMouse(MouseTracker& tracker, const TerminalInput& report) {
     const uint16_t bit = button == 0 ? 1 : 2;
     tracker.buttons = report.release ? (tracker.buttons & ~bit) : (tracker.buttons | bit);
   }
+  const uint16_t pressed = tracker.buttons & ~before;
+  if (pressed != 0) {
+    tracker.unseenPresses |= pressed;
+    tracker.looked = false;
+  }
   change.buttonsChanged = tracker.buttons != before;
   return change;
 }

@@ -26,10 +26,14 @@ bool NoteMouseAnswer(MouseAnswers& answers, const TerminalInput& input);
 // neither.
 bool TerminalReportsMouse(const MouseAnswers& answers);
 
-// The pointer as the terminal last reported it, and the buttons down.
+// The pointer as the terminal last reported it, and the buttons down. The program polls the
+// mouse, so a quick click whose press and release come between two of its looks would go
+// unseen: such a press is kept down until the program has looked once.
 struct MouseTracker {
-  int col = 0, row = 0;  // 1-based; 0 before the first report
-  uint16_t buttons = 0;  // bit 0 left, bit 1 right
+  int col = 0, row = 0;        // 1-based; 0 before the first report
+  uint16_t buttons = 0;        // bit 0 left, bit 1 right, as the terminal reports them
+  uint16_t unseenPresses = 0;  // pressed since the program last looked
+  bool looked = true;          // the program has looked since the last press
 };
 
 struct MouseChange {
@@ -39,5 +43,17 @@ struct MouseChange {
 
 // Applies a mouse report: the motion since the last report and the new button mask.
 MouseChange TrackMouse(MouseTracker& tracker, const TerminalInput& report);
+
+// The buttons the program is shown: those down, and presses it has not seen yet.
+inline uint16_t ButtonsForProgram(const MouseTracker& tracker) {
+  return tracker.buttons | tracker.unseenPresses;
+}
+// Around each look of the program at the mouse: presses it saw last time are no longer held.
+inline void BeginMouseLook(MouseTracker& tracker) {
+  if (tracker.looked) tracker.unseenPresses = 0;
+}
+inline void EndMouseLook(MouseTracker& tracker) {
+  tracker.looked = true;
+}
 
 }  // namespace dw

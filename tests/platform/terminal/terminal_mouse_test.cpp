@@ -71,5 +71,28 @@ TEST(TerminalMouse, ReportsMoveThePointerAndSetTheButtons) {
   }
 }
 
+TEST(TerminalMouse, AQuickClickIsSeenOnce) {
+  MouseTracker tracker;
+  // Press and release arrive before the program looks: it still sees the button down once.
+  TrackMouse(tracker, Parsed("\x1b[<0;10;10M")[0]);
+  TrackMouse(tracker, Parsed("\x1b[<0;10;10m")[0]);
+  BeginMouseLook(tracker);
+  EXPECT_EQ(ButtonsForProgram(tracker), 1);
+  EndMouseLook(tracker);
+  BeginMouseLook(tracker);
+  EXPECT_EQ(ButtonsForProgram(tracker), 0);
+  EndMouseLook(tracker);
+  // A button held across looks is down as long as it is held.
+  TrackMouse(tracker, Parsed("\x1b[<2;10;10M")[0]);
+  for (int look = 0; look < 3; ++look) {
+    BeginMouseLook(tracker);
+    EXPECT_EQ(ButtonsForProgram(tracker), 2);
+    EndMouseLook(tracker);
+  }
+  TrackMouse(tracker, Parsed("\x1b[<2;10;10m")[0]);
+  BeginMouseLook(tracker);
+  EXPECT_EQ(ButtonsForProgram(tracker), 0);
+}
+
 }  // namespace
 }  // namespace dw
