@@ -297,12 +297,15 @@ TEST_F(TmuxProgram, EveryWayOutRestoresTheTerminal) {
     const char* how;
     const char* keys;
     int signal;
-    int exitCode;
+    int exitCode;  // -1: ended by some signal
   };
   const Ending endings[] = {
-      {"the menu's exit", "F9", 0, 0},         {"Ctrl+C", "C-c", 0, 128 + SIGINT},
-      {"SIGTERM", "", SIGTERM, 128 + SIGTERM}, {"SIGHUP", "", SIGHUP, 128 + SIGHUP},
-      {"a crash", "", SIGSEGV, 128 + SIGSEGV},
+      {"the menu's exit", "F9", 0, 0},
+      {"Ctrl+C", "C-c", 0, 128 + SIGINT},
+      {"SIGTERM", "", SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", "", SIGHUP, 128 + SIGHUP},
+      // Ends as the crash signal's earlier action ends it: a sanitizer's handler aborts.
+      {"a crash", "", SIGSEGV, -1},
   };
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.how);
@@ -316,7 +319,12 @@ TEST_F(TmuxProgram, EveryWayOutRestoresTheTerminal) {
       tmux.Keys("y");
     }
     if (ending.signal) ::kill(tmux.ProgramPid(), ending.signal);
-    EXPECT_EQ(tmux.WaitForExit(), ending.exitCode);
+    const int code = tmux.WaitForExit();
+    if (ending.exitCode >= 0) {
+      EXPECT_EQ(code, ending.exitCode);
+    } else {
+      EXPECT_GT(code, 128) << "ended by a signal";
+    }
     EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
     EXPECT_EQ(PlainText(tmux.Capture(), kTextColumns).find("Depthweave"), std::string::npos);
   }
