@@ -18,6 +18,7 @@
 // separations at least 0.1 pixel apart, each band's separation found to a fraction of a pixel.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,13 @@
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 1024, kBands = 64, kWindow = 6;
+// The staircase's bands, 15 pixels each, keep clear of the picture's sides by more than half
+// the widest separation, so that every band's points have both their pixels in the picture.
+constexpr int kStairsFrom = 160, kBandWidth = 15;
+
+int BandOf(int x) {
+  return std::clamp((x - kStairsFrom) / kBandWidth, 0, kBands - 1) * (x >= kStairsFrom);
+}
 
 struct Grey {
   int width = 0, height = 0;
@@ -101,7 +109,7 @@ void MakeMaps(const std::string& dir) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       // Band b holds level b of 64: grey b x 255 / 63, rounded.
-      const int band = x * kBands / kWidth;
+      const int band = BandOf(x);
       stairs[static_cast<size_t>(y) * kWidth + x] =
           static_cast<uint8_t>(std::lround(band * 255.0 / (kBands - 1)));
     }
@@ -204,7 +212,7 @@ int Steps(const std::string& imagePath, Geometry g) {
   const double chance = ChanceOfAgreeing(image);
   std::vector<double> found(kBands);
   for (int b = 0; b < kBands; ++b) {
-    const int from = b * image.width / kBands + 2, to = (b + 1) * image.width / kBands - 2;
+    const int from = kStairsFrom + b * kBandWidth + 2, to = from + kBandWidth - 4;
     const int expected = g.Separation(b / 63.0);
     double agreement[9] = {};
     for (int i = 0; i < 9; ++i) {
