@@ -19,9 +19,9 @@ namespace dw::test {
 using TextCells = std::array<uint8_t, kTextCellCount * kCellBytes>;
 
 // Every screen the program blocked on that differs from the one before, in order. Drive C: is
-// the given folder, D: the samples, E: unmapped.
-inline std::vector<TextCells> HeadlessScreens(const std::string& script,
-                                              const std::string& driveC) {
+// the given folder, D: the samples, E: unmapped. tones, if given, gets how many were sounded.
+inline std::vector<TextCells> HeadlessScreens(const std::string& script, const std::string& driveC,
+                                              size_t* tones = nullptr) {
   setenv("DEPTHWEAVE_DRIVE_C", driveC.c_str(), 1);
   setenv("DEPTHWEAVE_DRIVE_D", DEPTHWEAVE_SAMPLES, 1);
   setenv("DEPTHWEAVE_DRIVE_E", "", 1);
@@ -37,6 +37,7 @@ inline std::vector<TextCells> HeadlessScreens(const std::string& script,
   if (!problem.empty()) std::abort();
   std::ostringstream err;
   RunReplaySession(*session, err);
+  if (tones != nullptr) *tones = session->frontEnd.tones.size();
   for (const char* name : {"DEPTHWEAVE_DRIVE_C", "DEPTHWEAVE_DRIVE_D", "DEPTHWEAVE_DRIVE_E"}) {
     unsetenv(name);
   }

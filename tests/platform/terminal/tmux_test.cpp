@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -133,12 +134,13 @@ std::string PlainText(const std::vector<CapturedCell>& cells, int cols) {
   return text;
 }
 
-// The program running in a tmux pane of 80 x 25, started from an interactive shell with job
-// control (as a person starts it), by a small script that notes the terminal's modes before and
-// after it, its process id and its exit code.
+// The program running in a tmux pane of 80 x 25 without a display, started from an interactive
+// shell with job control (as a person starts it), by a small script that notes the terminal's
+// modes before and after it, its process id and its exit code. What the pane is sent is
+// recorded.
 class TmuxSession {
  public:
-  TmuxSession() {
+  explicit TmuxSession(const std::string& arguments = "--terminal") {
     fs::create_directories(drive_);
     fs::copy_file(std::string(DEPTHWEAVE_SAMPLES) + "/sphere.rle", drive_ + "/SPHERE.RLE");
     test::WriteFile(folder_ / "tmux.conf", "set -g status off\n");
@@ -146,12 +148,13 @@ class TmuxSession {
     test::WriteFile(folder_ / "run.sh",
                     "cd " + Quote(drive_) + " || return\n" +
                         "ulimit -c 0\n"
-                        "unset DEPTHWEAVE_MOUSE DEPTHWEAVE_FRONTEND LC_CTYPE\n"
+                        "unset DEPTHWEAVE_MOUSE DEPTHWEAVE_FRONTEND LC_CTYPE DISPLAY "
+                        "WAYLAND_DISPLAY\n"
                         "export LANG=C.UTF-8 LC_ALL=C.UTF-8 DEPTHWEAVE_DRIVE_C=" +
                         Quote(drive_) + " DEPTHWEAVE_DRIVE_D=" + Quote(DEPTHWEAVE_SAMPLES) +
                         " DEPTHWEAVE_DRIVE_E=\n" + "stty -g > " + Quote(rec + "/before") + "\n" +
                         "sh -c 'echo $$ > \"$1\"; shift; exec \"$@\"' sh " + Quote(rec + "/pid") +
-                        " " + Quote(DEPTHWEAVE_BINARY) + " --terminal\n" + "echo $? > " +
+                        " " + Quote(DEPTHWEAVE_BINARY) + " " + arguments + "\n" + "echo $? > " +
                         Quote(rec + "/code.tmp") + "\n" + "stty -g > " + Quote(rec + "/after") +
                         "\n" + "mv " + Quote(rec + "/code.tmp") + " " + Quote(rec + "/code") +
                         "\n");
@@ -160,6 +163,7 @@ class TmuxSession {
     // its terminal.
     Tmux("new-session -d -x 80 -y 25 -s dw " +
          Quote("env HISTFILE= PS1='$ ' timeout --foreground 300 bash --norc --noprofile -i"));
+    Tmux("pipe-pane -t dw -o " + Quote("cat >> " + Quote(rec + "/output")));
     Keys(Quote(". " + Quote(rec + "/run.sh")) + " Enter");
   }
   ~TmuxSession() {
@@ -222,6 +226,11 @@ class TmuxSession {
     const std::string pid = ReadFile(folder_ / "pid");
     return pid.empty() ? -1 : std::stoi(pid);
   }
+  // How often the program rang the terminal's bell.
+  size_t Bells() {
+    const std::string output = ReadFile(folder_ / "output");
+    return static_cast<size_t>(std::count(output.begin(), output.end(), '\a'));
+  }
   std::string ModesBefore() { return ReadFile(folder_ / "before"); }
   std::string ModesAfter() { return ReadFile(folder_ / "after"); }
   const std::string& drive() const { return drive_; }
@@ -231,6 +240,15 @@ class TmuxSession {
   test::TempDir folder_;
   std::string drive_ = folder_ / "drive";
 };
+
+// How many beeps the headless program sounds for the keys of script.
+size_t HeadlessBeeps(const std::string& script, const std::string& drive) {
+  test::TempDir copy;
+  fs::copy_file(drive + "/SPHERE.RLE", copy / "SPHERE.RLE");
+  size_t tones = 0;
+  test::HeadlessScreens(script, copy.path().string(), &tones);
+  return tones / 2;  // a beep is two tones
+}
 
 // The screen the headless program waits on after the keys of script.
 TextCells HeadlessScreen(const std::string& script, const std::string& drive) {
@@ -247,7 +265,7 @@ class TmuxProgram : public ::testing::Test {
 };
 
 TEST_F(TmuxProgram, ScreensEqualTheHeadlessProgramCellForCell) {
-  TmuxSession tmux;
+  TmuxSession tmux("");  // no display and a terminal: the program comes here by itself
   struct Step {
     const char* script;      // the keys in the replay script's words
     const char* keys;        // the same keys for tmux
@@ -284,6 +302,9 @@ TEST_F(TmuxProgram, ScreensEqualTheHeadlessProgramCellForCell) {
     EXPECT_NE(PlainText(tmux.Capture(), kTextColumns).find(step.shows), std::string::npos);
   }
   EXPECT_TRUE(fs::exists(tmux.drive() + "/SPHERE.ps"));
+  // The bell, once for each beep.
+  EXPECT_EQ(tmux.Bells(), HeadlessBeeps(script, tmux.drive()));
+  EXPECT_GE(tmux.Bells(), 4u);
   tmux.Keys("y");
   EXPECT_EQ(tmux.WaitForExit(), 0);
   EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
@@ -328,6 +349,22 @@ TEST_F(TmuxProgram, EveryWayOutRestoresTheTerminal) {
     EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
     EXPECT_EQ(PlainText(tmux.Capture(), kTextColumns).find("Depthweave"), std::string::npos);
   }
+}
+
+TEST_F(TmuxProgram, RunTimeErrorIsPrintedAfterTheRestore) {
+  TmuxSession tmux;
+  fs::create_directory(tmux.drive() + "/SPHERE.ps");  // the export cannot replace a folder
+  tmux.Keys("c");
+  ASSERT_TRUE(tmux.WaitForScreen(HeadlessScreen("c", tmux.drive())));
+  tmux.Keys("F3");
+  ASSERT_TRUE(tmux.WaitForText("Directory C:"));
+  tmux.Keys("Enter");
+  EXPECT_EQ(tmux.WaitForExit(), 1);
+  EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
+  const std::string shown = PlainText(tmux.Capture(), kTextColumns);
+  EXPECT_NE(shown.find("rror 5"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("SPHERE.ps"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Depthweave"), std::string::npos) << shown;
 }
 
 TEST_F(TmuxProgram, SuspendAndResizeRedrawTheScreen) {
