@@ -23,13 +23,18 @@ void Colour(const int32_t* same, int32_t n, bool rightToLeft, Pixel* colour, New
   }
 }
 
+// The pattern's pixel for output column `column`: the pattern is tiled from the picture's right
+// edge, where the free pixels that every repeat copies lie, so that with a pattern at least a
+// separation wide they come from one tile, without a seam; each tile further left lies lower.
 uint32_t PatternPixel(const DotSource& source, uint32_t row, int32_t x) {
   const PatternImage& p = *source.pattern;
   const uint32_t column = static_cast<uint32_t>(x) / static_cast<uint32_t>(source.oversample);
-  const uint32_t repeat = column / p.width;
+  const uint32_t fromRight = source.width - 1 - std::min(column, source.width - 1);
+  const uint32_t repeat = fromRight / p.width;
+  const uint32_t px = p.width - 1 - fromRight % p.width;
   const uint32_t py =
       static_cast<uint32_t>((uint64_t{row} + uint64_t{repeat} * source.patternShift) % p.height);
-  const uint8_t* at = &p.pixels[(size_t{py} * p.width + column % p.width) * p.channels];
+  const uint8_t* at = &p.pixels[(size_t{py} * p.width + px) * p.channels];
   return p.channels == 1 ? at[0] : (uint32_t{at[0]} << 16) | (uint32_t{at[1]} << 8) | at[2];
 }
 

@@ -25,6 +25,7 @@ struct DotSource {
   const PatternImage* pattern = nullptr;
   uint32_t patternShift = 0;  // rows the pattern moves down on each repeat across
   int oversample = 1;
+  uint32_t width = 0;  // output pixels a row
 };
 
 // Bytes per output pixel: 1 (black-white as 0..255 grey before it is made one bit, or grey) or

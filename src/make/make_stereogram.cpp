@@ -125,6 +125,7 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
   dots.pattern = pattern.width > 0 ? &pattern : nullptr;
   dots.patternShift = static_cast<uint32_t>(std::max(1.0, std::round(settings.dpi / 16)));
   dots.oversample = k;
+  dots.width = width;
   channels = OutputChannels(dots);
 
   GuideBand guides;

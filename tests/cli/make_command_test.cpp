@@ -180,8 +180,9 @@ std::string Pattern(const TempDir& dir, uint32_t width, uint32_t height) {
 }
 
 TEST_F(MakeCommand, PatternTilesAcrossWithItsShiftDown) {
-  // Far plane every 125 pixels, near 100; the pattern is 110 wide, so the free pixels at the
-  // right (275..399) come from two repeats of it, the second 100 / 16 = 6 rows further down.
+  // Far plane every 125 pixels, near 100; the pattern is 110 wide and tiled from the right
+  // edge, so the free pixels at the right (275..399) come from two repeats of it, the second
+  // 100 / 16 = 6 rows further down.
   const std::string map = Map("flat.pgm", 400, 20, [](int, int) { return 0; });
   const std::string pattern = Pattern(dir, 110, 16);
   const test::Image image = Make(map, {"--oversample", "1", "--pattern", pattern}, PNG_FORMAT_RGB);
@@ -191,7 +192,8 @@ TEST_F(MakeCommand, PatternTilesAcrossWithItsShiftDown) {
   };
   for (uint32_t y = 0; y < 20; ++y) {
     for (uint32_t x = 275; x < 400; ++x) {
-      const uint32_t repeat = x / 110, column = x % 110, row = (y + repeat * 6) % 16;
+      const uint32_t fromRight = 399 - x, repeat = fromRight / 110;
+      const uint32_t column = 109 - fromRight % 110, row = (y + repeat * 6) % 16;
       ASSERT_EQ(pixel(x, y, 0), column) << x << "," << y;
       ASSERT_EQ(pixel(x, y, 1), row * 10) << x << "," << y;
     }
