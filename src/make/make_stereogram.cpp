@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -223,8 +224,15 @@ void Maker::MakeRows(RowWorker& worker, uint32_t first, uint32_t step) {
 
 void Maker::FlushBand() {
   if (inBand == 0) return;
+  std::thread helper;
   if (threads > 1 && inBand > 1) {
-    std::thread helper([this] { MakeRows(workers[1], 1, 2); });
+    try {
+      helper = std::thread([this] { MakeRows(workers[1], 1, 2); });
+    } catch (const std::system_error&) {
+      threads = 1;  // the system gives no thread: the rows are made on this one
+    }
+  }
+  if (helper.joinable()) {
     MakeRows(workers[0], 0, 2);
     helper.join();
   } else {
