@@ -24,6 +24,9 @@ namespace dw {
 namespace {
 
 namespace fs = std::filesystem;
+// How long a screen may take to appear: far more than it needs, for a busy machine and a
+// sanitizer build.
+constexpr std::chrono::seconds kPatience{30};
 using test::ReadFile;
 using test::TextCells;
 
@@ -197,7 +200,7 @@ class TmuxSession {
   ::testing::AssertionResult WaitForScreen(const TextCells& expected) {
     std::vector<CapturedCell> cells;
     std::string why;
-    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+    for (auto until = Clock::now() + kPatience; Clock::now() < until;) {
       cells = Capture();
       why = Difference(cells, expected);
       if (why.empty()) return ::testing::AssertionSuccess();
@@ -207,7 +210,7 @@ class TmuxSession {
   }
   // Waits until the pane's text holds part.
   bool WaitForText(const std::string& part, int cols = kTextColumns, int rows = kTextRows) {
-    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+    for (auto until = Clock::now() + kPatience; Clock::now() < until;) {
       if (PlainText(Capture(cols, rows), cols).find(part) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
@@ -215,7 +218,7 @@ class TmuxSession {
   }
   // The program's exit code once the script noted it; -1 when it did not end in time.
   int WaitForExit() {
-    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+    for (auto until = Clock::now() + kPatience; Clock::now() < until;) {
       const std::string code = ReadFile(folder_ / "code");
       if (!code.empty()) return std::stoi(code);
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
