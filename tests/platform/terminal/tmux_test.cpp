@@ -143,7 +143,9 @@ std::string PlainText(const std::vector<CapturedCell>& cells, int cols) {
 // recorded.
 class TmuxSession {
  public:
-  explicit TmuxSession(const std::string& arguments = "--terminal") {
+  // environment: assignments put before the program's command.
+  explicit TmuxSession(const std::string& arguments = "--terminal",
+                       const std::string& environment = "") {
     fs::create_directories(drive_);
     fs::copy_file(std::string(DEPTHWEAVE_SAMPLES) + "/sphere.rle", drive_ + "/SPHERE.RLE");
     test::WriteFile(folder_ / "tmux.conf", "set -g status off\n");
@@ -156,11 +158,11 @@ class TmuxSession {
                         "export LANG=C.UTF-8 LC_ALL=C.UTF-8 DEPTHWEAVE_DRIVE_C=" +
                         Quote(drive_) + " DEPTHWEAVE_DRIVE_D=" + Quote(DEPTHWEAVE_SAMPLES) +
                         " DEPTHWEAVE_DRIVE_E=\n" + "stty -g > " + Quote(rec + "/before") + "\n" +
-                        "sh -c 'echo $$ > \"$1\"; shift; exec \"$@\"' sh " + Quote(rec + "/pid") +
-                        " " + Quote(DEPTHWEAVE_BINARY) + " " + arguments + "\n" + "echo $? > " +
-                        Quote(rec + "/code.tmp") + "\n" + "stty -g > " + Quote(rec + "/after") +
-                        "\n" + "mv " + Quote(rec + "/code.tmp") + " " + Quote(rec + "/code") +
-                        "\n");
+                        environment + " sh -c 'echo $$ > \"$1\"; shift; exec \"$@\"' sh " +
+                        Quote(rec + "/pid") + " " + Quote(DEPTHWEAVE_BINARY) + " " + arguments +
+                        "\n" + "echo $? > " + Quote(rec + "/code.tmp") + "\n" + "stty -g > " +
+                        Quote(rec + "/after") + "\n" + "mv " + Quote(rec + "/code.tmp") + " " +
+                        Quote(rec + "/code") + "\n");
     // No history file: the shell must not write into the home folder. Should the test die
     // before it ends the session, the shell still goes after five minutes, and the program with
     // its terminal.
@@ -233,6 +235,13 @@ class TmuxSession {
   size_t Bells() {
     const std::string output = ReadFile(folder_ / "output");
     return static_cast<size_t>(std::count(output.begin(), output.end(), '\a'));
+  }
+  // The pane's modes as tmux keeps them: alternate screen, cursor shown, line wrap, mouse
+  // reporting of any motion, its SGR encoding. "0 1 1 0 0" is how a shell has them.
+  std::string PaneModes() {
+    return Tmux(
+        "display-message -p -t dw "
+        "'#{alternate_on} #{cursor_flag} #{wrap_flag} #{mouse_any_flag} #{mouse_sgr_flag}'");
   }
   std::string ModesBefore() { return ReadFile(folder_ / "before"); }
   std::string ModesAfter() { return ReadFile(folder_ / "after"); }
@@ -308,8 +317,10 @@ TEST_F(TmuxProgram, ScreensEqualTheHeadlessProgramCellForCell) {
   // The bell, once for each beep.
   EXPECT_EQ(tmux.Bells(), HeadlessBeeps(script, tmux.drive()));
   EXPECT_GE(tmux.Bells(), 4u);
+  EXPECT_EQ(tmux.PaneModes(), "1 0 0 1 1\n") << "the program's screen, with the mouse";
   tmux.Keys("y");
   EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_EQ(tmux.PaneModes(), "0 1 1 0 0\n");
   EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
   EXPECT_FALSE(tmux.ModesBefore().empty());
   // Back on the main screen, at the shell's prompt.
@@ -350,8 +361,22 @@ TEST_F(TmuxProgram, EveryWayOutRestoresTheTerminal) {
       EXPECT_GT(code, 128) << "ended by a signal";
     }
     EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
+    EXPECT_EQ(tmux.PaneModes(), "0 1 1 0 0\n");
     EXPECT_EQ(PlainText(tmux.Capture(), kTextColumns).find("Depthweave"), std::string::npos);
   }
+}
+
+TEST_F(TmuxProgram, MouseLeftToTheTerminalOrADumbTerminalRefused) {
+  {
+    TmuxSession tmux("--terminal", "DEPTHWEAVE_MOUSE=0");
+    tmux.Keys("c");
+    ASSERT_TRUE(tmux.WaitForScreen(HeadlessScreen("c", tmux.drive())));
+    EXPECT_EQ(tmux.PaneModes(), "1 0 0 0 0\n") << "no mouse reporting";
+  }
+  TmuxSession tmux("--terminal", "TERM=dumb");
+  EXPECT_EQ(tmux.WaitForExit(), 2);
+  EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
+  EXPECT_TRUE(tmux.WaitForText("TERM=dumb"));
 }
 
 TEST_F(TmuxProgram, RunTimeErrorIsPrintedAfterTheRestore) {
