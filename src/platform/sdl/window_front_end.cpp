@@ -304,6 +304,21 @@ void WindowFrontEnd::Tone(Machine& machine, int hertz, int milliseconds) {
   Pause(machine, milliseconds);
 }
 
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Only a display the environment names is tried: without one, SDL would fall back to a driver
+// that draws nowhere, and the program would run unseen. SDL_VIDEODRIVER, when set, decides.
+bool ChooseVideoDriver() {
+  if (Set("SDL_VIDEODRIVER")) return true;
+  if (Set("DISPLAY"))
+    return SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+  if (Set("WAYLAND_DISPLAY")) return SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  return false;
+}
+
 int ChosenScale(const WindowOptions& options) {
   if (options.scale > 0) return options.scale;
   SDL_Rect usable{};
@@ -320,10 +335,7 @@ std::string StartFolder() {
 }  // namespace
 
 bool DisplayAnswers() {
-  const char* forced = std::getenv("SDL_VIDEODRIVER");
-  const bool named =
-      (forced && *forced) || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!named) return false;
+  if (!ChooseVideoDriver()) return false;
   SetHints();
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
@@ -333,6 +345,10 @@ std::unique_ptr<FrontEnd> OpenWindowFrontEnd(std::string& problem) {
 }
 
 std::unique_ptr<FrontEnd> OpenWindowFrontEnd(const WindowOptions& options, std::string& problem) {
+  if (!ChooseVideoDriver()) {
+    problem = "no display answers (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
   SetHints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     problem = std::string("no display answers: ") + SDL_GetError();
