@@ -4,6 +4,7 @@
 // same picture, and closing the window or a signal must end the program at once and cleanly.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <csignal>
@@ -225,6 +226,20 @@ TEST_F(WindowProgram, ClosingTheWindowOrASignalEndsAnExportWithoutAFile) {
         << "the earlier document was replaced";
     EXPECT_EQ(EntryNames(drive.path()), (std::vector<std::string>{"pyramid.ps", "pyramid.rle"}));
   }
+}
+
+TEST(WindowWithoutDisplay, SaysSoInsteadOfRunningUnseen) {
+  // SDL has drivers that draw nowhere; without a display named, none of them may be taken.
+  test::TempDir folder;
+  const std::string command =
+      std::string("cd '") + folder.path().string() +
+      "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 '" + DEPTHWEAVE_BINARY +
+      "' --window </dev/null >out.txt 2>err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << "124 means it ran without a display";
+  EXPECT_EQ(test::ReadFile(folder / "err.txt"),
+            "depthweave: no display answers (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
 }
 
 }  // namespace
