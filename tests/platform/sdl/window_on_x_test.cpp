@@ -162,7 +162,8 @@ class WindowOnX : public ::testing::Test {
   void SetUp() override {
     if (!ToolsPresent()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed (scripts/setup)";
     log = folder / "log.txt";
-    // Xvfb picks a free display number itself and writes it to the pipe. Two servers starting
+    // Xvfb picks a free display number itself and writes it to the pipe. It must not reset
+    // when its last client leaves, or the program may come while it does. Two servers starting
     // at once can still pick the same one, so the display is tried before it is used.
     for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) {
       const std::string number = StartXvfb();
@@ -178,7 +179,7 @@ class WindowOnX : public ::testing::Test {
     int fds[2];
     if (::pipe(fds) != 0) return "";
     xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                  "-nolisten", "tcp"},
+                  "-nolisten", "tcp", "-noreset"},
                  {}, folder.path().string(), log);
     ::close(fds[1]);
     std::string number;
