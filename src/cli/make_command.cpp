@@ -205,7 +205,7 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
     err << "depthweave make: not enough memory\n";
     return 1;
   }
-  out << job.outputPath << "\n";
+  if (!NamesStandardOutput(job.outputPath)) out << job.outputPath << "\n";
   return 0;
 }
 

@@ -1,13 +1,16 @@
-// The row pipeline. Reading and resampling the depth, and writing the file, run in order on the
-// calling thread; linking and colouring, the bulk of the work, are shared between two threads
-// band by band, each row with its own random generator so that the picture does not depend on
-// which thread made which row.
+// The row pipeline. Reading and resampling the depth run in order on the calling thread;
+// linking and colouring, the bulk of the work, are shared between two threads band by band,
+// each row with dots of its own so that the picture does not depend on which thread made which
+// row; and while a band is made, the band before it is written (error diffusion, compression)
+// on a thread of its own, in order.
 #include "make/make_stereogram.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/depth_map.h"
@@ -92,16 +95,28 @@ struct Maker : GreyImageSink {
   std::vector<float> bandDepth;  // rows of the map's width, resampled down the map
   std::vector<uint8_t> bandPixels, bits;
   size_t pixelBytes = 0;  // bytes of one row in bandPixels
+  // The band before, written out on a thread of its own while the next band is made.
+  std::vector<uint8_t> writing;
+  uint32_t writingRows = 0;
+  std::thread writer;
+  std::exception_ptr writeError;
   RowWorker workers[2];
   int threads = 1;
 
   explicit Maker(const MakeJob& j) : job(j), settings(j.settings) {}
+  Maker(const Maker&) = delete;
+  Maker& operator=(const Maker&) = delete;
+  ~Maker() override {
+    if (writer.joinable()) writer.join();
+  }
 
   void Begin(uint32_t mapWidth, uint32_t mapHeight, double white) override;
   void Row(const double* grey) override;
   void Finish();
   void MakeRows(RowWorker& worker, uint32_t first, uint32_t step);
   void FlushBand();
+  void WriteBand();
+  void AwaitWriter();
   void Put(const uint8_t* pixels);
 };
 
@@ -160,6 +175,7 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
   bandRows = static_cast<uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 2, kMostBandRows));
   bandDepth.resize(size_t{bandRows} * mapWidth);
   bandPixels.resize(size_t{bandRows} * pixelBytes);
+  writing.resize(bandPixels.size());
   bits.resize((size_t{width} + 7) / 8);
   for (RowWorker& w : workers) {
     w.prefix.resize(size_t{mapWidth} + 1);
@@ -238,9 +254,37 @@ void Maker::FlushBand() {
   } else {
     MakeRows(workers[0], 0, 1);
   }
-  for (uint32_t i = 0; i < inBand; ++i) Put(bandPixels.data() + size_t{i} * pixelBytes);
+  AwaitWriter();
+  bandPixels.swap(writing);
+  writingRows = inBand;
   bandStart += inBand;
   inBand = 0;
+  if (threads > 1) {
+    try {
+      writer = std::thread([this] {
+        try {
+          WriteBand();
+        } catch (...) {
+          writeError = std::current_exception();
+        }
+      });
+      return;
+    } catch (const std::system_error&) {
+      threads = 1;
+    }
+  }
+  WriteBand();
+}
+
+void Maker::WriteBand() {
+  for (uint32_t i = 0; i < writingRows; ++i) Put(writing.data() + size_t{i} * pixelBytes);
+  writingRows = 0;
+}
+
+// Waits for the band being written; a failure on the way surfaces here.
+void Maker::AwaitWriter() {
+  if (writer.joinable()) writer.join();
+  if (writeError) std::rethrow_exception(std::exchange(writeError, nullptr));
 }
 
 void Maker::Put(const uint8_t* pixels) {
@@ -254,6 +298,7 @@ void Maker::Put(const uint8_t* pixels) {
 
 void Maker::Finish() {
   FlushBand();
+  AwaitWriter();
   if (bandStart != height) {
     throw MakeError(job.depthPath + ": the depth map ended early");
   }

@@ -1,11 +1,14 @@
 // depthweave make, as a whole command: the stereogram repeats at the separations its depth
 // asks for, --cross-eyed mirrors the depth, --seed reproduces, --pattern tiles with its shift,
 // and bad input of every kind is refused in one line with no file left behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -14,6 +17,7 @@
 
 #include "cli/commands.h"
 #include "support/images.h"
+#include "support/ordinary_user.h"
 #include "support/test_files.h"
 
 namespace dw {
@@ -244,6 +248,19 @@ TEST_F(MakeCommand, GuidesAreTwoDotsOneFarSeparationApart) {
   EXPECT_NEAR(left / nLeft, 200 - 62.5, 1);
   EXPECT_NEAR(right / nRight, 200 + 62.5, 1);
   for (uint32_t x = 0; x < image.width; ++x) EXPECT_EQ(At(image, x, 0), 255);
+}
+
+TEST_F(MakeCommand, StandardOutputGetsThePngAlone) {
+  const std::string map = Map("map.pgm", 200, 20, [](int x, int) { return x; });
+  Make(map, {});
+  const std::string expected = ReadFile(dir / "out.png");
+  // The program itself, as an ordinary user, with standard output sent to a file of the test's.
+  const std::string captured = dir / "captured.png";
+  test::GiveToOrdinaryUser(dir.path());
+  const std::string line = test::ShellQuoted(DEPTHWEAVE_BINARY) + " make " +
+                           test::ShellQuoted(map) + " -o - > " + test::ShellQuoted(captured);
+  ASSERT_EQ(std::system(test::AsOrdinaryUser(line).c_str()), 0);
+  EXPECT_EQ(ReadFile(captured), expected);
 }
 
 TEST_F(MakeCommand, Help) {
