@@ -87,6 +87,7 @@ double Ms(Clock::duration d) {
 
 struct Results {
   double pictureMs = -1;
+  int pictureFrames = 0;
   double startMs = -1;
   double idlePercent = -1;
   std::vector<double> keyMs;
@@ -123,7 +124,13 @@ void Measure(Presents& presents, Presents& waits, Clock::time_point start, Resul
     std::this_thread::sleep_for(200ms);
     const Clock::time_point picked = Clock::now();
     Push(KeyDown(SDLK_RETURN));
-    if (waits.Next(picked, at, 30s)) results.pictureMs = Ms(at - picked);
+    if (waits.Next(picked, at, 30s)) {
+      results.pictureMs = Ms(at - picked);
+      std::lock_guard<std::mutex> lock(presents.mutex);
+      for (Clock::time_point t : presents.times) {
+        results.pictureFrames += t >= picked && t <= at;
+      }
+    }
   }
   Push(SDL_Event{SDL_QUIT});
 }
@@ -232,9 +239,9 @@ int main() {
   double pausedMs = 0;
   const double headlessMs = HeadlessPictureMs(pausedMs);
   std::printf(
-      "white/black picture of the first sample, Enter to closing prompt: %.1f ms in the window; "
-      "headless %.1f ms of work and %.0f ms of pauses and beeps\n",
-      results.pictureMs, headlessMs, pausedMs);
+      "white/black picture of the first sample, Enter to closing prompt: %.1f ms in the window "
+      "(%d frames presented); headless %.1f ms of work and %.0f ms of pauses and beeps\n",
+      results.pictureMs, results.pictureFrames, headlessMs, pausedMs);
   const bool met = results.startMs >= 0 && results.startMs < 150 && results.idlePercent < 1 &&
                    !results.keyMs.empty() &&
                    *std::max_element(results.keyMs.begin(), results.keyMs.end()) < 17;
