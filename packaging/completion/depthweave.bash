@@ -2,7 +2,7 @@
 
 _depthweave() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="info ps render encode make replay"
+  local commands="info ps pdf render encode make replay"
   if [[ $COMP_CWORD -eq 1 ]]; then
     COMPREPLY=($(compgen -W "$commands --window --terminal --version --help" -- "$cur"))
     return
@@ -10,7 +10,7 @@ _depthweave() {
   local command=${COMP_WORDS[1]} options="" pictures=""
   case $command in
     info) options="--help" pictures="@(rle|RLE)" ;;
-    ps) options="-o --density --invert --help" pictures="@(rle|RLE)" ;;
+    ps | pdf) options="-o --density --invert --help" pictures="@(rle|RLE)" ;;
     render) options="-o --view --red-blue --density --invert --help" pictures="@(rle|RLE)" ;;
     encode) options="-o --title --hfactor --vfactor --help" pictures="@(png|PNG|pgm|PGM)" ;;
     make)

@@ -18,9 +18,11 @@ constexpr const char* kUsage =
     "  (DEPTHWEAVE_FRONTEND=window|terminal|headless chooses as well)\n"
     "\n"
     "Commands:\n"
-    "  info FILE            title, repeat factors, output rows and checksum verdict\n"
-    "  ps FILE              the PostScript print document of a depth picture\n"
-    "  render FILE -o PNG   a screen view or the print as a PNG image\n"
+    "  info FILE...         title, repeat factors, output rows and checksum verdict\n"
+    "  ps FILE...           the PostScript print document of a depth picture\n"
+    "  pdf FILE...          the same print as a one-page PDF\n"
+    "  render FILE... -o PNG\n"
+    "                       a screen view or the print as a PNG image\n"
     "  encode DEPTH -o RLE  a depth picture from a grey depth map (PNG or PGM)\n"
     "  make DEPTH -o OUT    a stereogram of any size from a depth map or depth picture,\n"
     "                       as PNG or PDF\n"
@@ -52,6 +54,7 @@ int Dispatch(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (command == "encode") return RunEncode(rest, out, err);
   if (command == "replay") return RunReplay(rest, out, err);
   if (command == "make") return RunMake(rest, out, err);
+  if (command == "pdf") return RunPdf(rest, out, err);
   return ReportUsageError(err, "", "unknown command '" + command + "'");
 }
 

@@ -184,6 +184,12 @@ void BeginImage(ImageOutput& output, const std::string& path, const ImageFormat&
   image.pageWidth = format.width / format.dpi * 72.0;
   image.pageHeight = format.height / format.dpi * 72.0;
   image.compressionLevel = format.compressHard ? 6 : 1;
+  if (!format.pdfContent.empty()) {
+    image.pageWidth = format.pageWidth;
+    image.pageHeight = format.pageHeight;
+    image.content = format.pdfContent;
+    image.captionFont = true;
+  }
   BeginPdf(w.pdf, image);
   PassPdfBytes(w);
 }

@@ -10,7 +10,7 @@ namespace dw {
 namespace {
 
 constexpr int kCatalog = 1, kPages = 2, kPage = 3, kContents = 4, kImage = 5, kLength = 6,
-              kInfo = 7, kObjects = 7;
+              kInfo = 7, kFont = 8;
 constexpr size_t kChunk = 1 << 16;
 
 void StartObject(PdfWriter& pdf, int number) {
@@ -70,7 +70,7 @@ void BeginPdf(PdfWriter& pdf, const PdfImage& image) {
       !(image.pageHeight > 0) || image.pageWidth > 14400 || image.pageHeight > 14400) {
     throw std::invalid_argument("PDF: an image or page of that kind or size cannot be written");
   }
-  pdf.objectOffsets.assign(kObjects, 0);
+  pdf.objectOffsets.assign(image.captionFont ? kFont : kInfo, 0);
   // The second line's bytes above 127 mark the file as binary for tools that look.
   pdf.out += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   StartObject(pdf, kCatalog);
@@ -80,8 +80,11 @@ void BeginPdf(PdfWriter& pdf, const PdfImage& image) {
   const std::string w = PdfNumber(image.pageWidth), h = PdfNumber(image.pageHeight);
   StartObject(pdf, kPage);
   pdf.out += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h +
-             "] /Resources << /XObject << /Im0 5 0 R >> >> /Contents 4 0 R >>\nendobj\n";
-  const std::string contents = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q\n";
+             "] /Resources << /XObject << /Im0 5 0 R >>" +
+             (image.captionFont ? " /Font << /F0 8 0 R >>" : "") +
+             " >> /Contents 4 0 R >>\nendobj\n";
+  const std::string contents =
+      image.content.empty() ? "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q\n" : image.content;
   StartObject(pdf, kContents);
   pdf.out += "<< /Length " + std::to_string(contents.size()) + " >>\nstream\n" + contents +
              "endstream\nendobj\n";
@@ -122,14 +125,19 @@ void FinishPdf(PdfWriter& pdf) {
   pdf.out += "<< /Producer (depthweave)";
   if (!pdf.title.empty()) pdf.out += " /Title " + PdfText(pdf.title);
   pdf.out += " >>\nendobj\n";
+  if (pdf.objectOffsets.size() >= kFont) {
+    StartObject(pdf, kFont);
+    pdf.out += "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>\nendobj\n";
+  }
+  const size_t objects = pdf.objectOffsets.size();
   const uint64_t xref = pdf.written + pdf.out.size();
-  pdf.out += "xref\n0 " + std::to_string(kObjects + 1) + "\n0000000000 65535 f \n";
+  pdf.out += "xref\n0 " + std::to_string(objects + 1) + "\n0000000000 65535 f \n";
   for (uint64_t offset : pdf.objectOffsets) {
     char line[32];
     std::snprintf(line, sizeof line, "%010llu 00000 n \n", static_cast<unsigned long long>(offset));
     pdf.out += line;
   }
-  pdf.out += "trailer\n<< /Size " + std::to_string(kObjects + 1) +
+  pdf.out += "trailer\n<< /Size " + std::to_string(objects + 1) +
              " /Root 1 0 R /Info 7 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 }
 

@@ -19,6 +19,11 @@ struct PdfImage {
   double pageWidth = 0, pageHeight = 0;  // points (1/72 inch); the image fills the page
   int compressionLevel = 6;              // zlib's 0..9
   std::string title;                     // document information, may be empty
+  // The page's drawing, in place of the image filling the page: a content stream that draws
+  // the image as /Im0 and, with captionFont, may write text in /F0 (Helvetica-Bold, the
+  // standard font every PDF reader has).
+  std::string content;
+  bool captionFont = false;
 };
 
 struct PdfWriter {
