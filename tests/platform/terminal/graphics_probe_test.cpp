@@ -1,0 +1,124 @@
+// Replies to the graphics queries taken out of what the terminal sends, keys typed meanwhile
+// kept, and the protocol chosen from them or from DEPTHWEAVE_GRAPHICS.
+#include "platform/terminal/graphics_probe.h"
+
+#include <gtest/gtest.h>
+
+namespace dw {
+namespace {
+
+TEST(GraphicsProbe, RepliesAreTakenAndKeysKept) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;  // as the terminal's bytes arrive
+    bool kitty, seen, sixel;
+    int areaW, areaH, cellW, cellH;
+    std::string typed, left;
+  } cases[] = {
+      {"xterm as a VT340",
+       {"\x1b[4;500;800t\x1b[6;20;10t\x1b[?63;1;2;4;6;9;15;22c"},
+       false,
+       true,
+       true,
+       800,
+       500,
+       10,
+       20,
+       "",
+       ""},
+      {"kitty", {"\x1b_Gi=31;OK\x1b\\\x1b[?62;c"}, true, true, false, 0, 0, 0, 0, "", ""},
+      {"kitty's refusal",
+       {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;c"},
+       false,
+       true,
+       false,
+       0,
+       0,
+       0,
+       0,
+       "",
+       ""},
+      {"plain terminal", {"\x1b[?1;2c"}, false, true, false, 0, 0, 0, 0, "", ""},
+      {"split anywhere",
+       {"\x1b", "_Gi=3", "1;OK\x1b", "\\\x1b[?6", "2;4c"},
+       true,
+       true,
+       true,
+       0,
+       0,
+       0,
+       0,
+       "",
+       ""},
+      {"keys typed between",
+       {"a\x1b[A\x1b[?62;4cq"},
+       false,
+       true,
+       true,
+       0,
+       0,
+       0,
+       0,
+       "a\x1b[Aq",
+       ""},
+      {"unfinished reply waits", {"x\x1b[?62;"}, false, false, false, 0, 0, 0, 0, "x", "\x1b[?62;"},
+      {"sixel number inside another", {"\x1b[?64;44;14c"}, false, true, false, 0, 0, 0, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalReplies replies;
+    std::string pending, typed;
+    for (const std::string& bytes : c.reads) {
+      pending += bytes;
+      TakeTerminalReplies(pending, replies, typed);
+    }
+    EXPECT_EQ(replies.kittyAnswered, c.kitty);
+    EXPECT_EQ(replies.attributesSeen, c.seen);
+    EXPECT_EQ(replies.sixel, c.sixel);
+    EXPECT_EQ(replies.areaWidth, c.areaW);
+    EXPECT_EQ(replies.areaHeight, c.areaH);
+    EXPECT_EQ(replies.cellWidth, c.cellW);
+    EXPECT_EQ(replies.cellHeight, c.cellH);
+    EXPECT_EQ(typed, c.typed);
+    EXPECT_EQ(pending, c.left);
+  }
+}
+
+TEST(GraphicsProbe, ChoiceFollowsTheOverrideThenTheReplies) {
+  TerminalReplies both;
+  both.kittyAnswered = both.sixel = true;
+  TerminalReplies sixel;
+  sixel.sixel = true;
+  struct Case {
+    const char* override;
+    const TerminalReplies& replies;
+    TerminalGraphics expected;
+    bool problem;
+  } cases[] = {
+      {nullptr, both, TerminalGraphics::Kitty, false},
+      {nullptr, sixel, TerminalGraphics::Sixel, false},
+      {nullptr, TerminalReplies{}, TerminalGraphics::None, false},
+      {"", sixel, TerminalGraphics::Sixel, false},
+      {"none", both, TerminalGraphics::None, false},
+      {"sixel", both, TerminalGraphics::Sixel, false},
+      {"kitty", TerminalReplies{}, TerminalGraphics::Kitty, false},
+      {"Sixel!", sixel, TerminalGraphics::Sixel, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.override ? c.override : "(unset)");
+    std::string problem;
+    EXPECT_EQ(ChooseTerminalGraphics(c.override, c.replies, problem), c.expected);
+    EXPECT_EQ(!problem.empty(), c.problem);
+  }
+}
+
+TEST(GraphicsProbe, SixelScaleIsTheLargestThatFits) {
+  EXPECT_EQ(SixelScale(10, 20, 80, 25), 1);  // 800 x 500
+  EXPECT_EQ(SixelScale(16, 39, 80, 25), 2);  // 1280 x 975
+  EXPECT_EQ(SixelScale(6, 13, 80, 25), 0);   // 480 x 325: too small
+  EXPECT_EQ(SixelScale(0, 20, 80, 25), 0);
+  EXPECT_EQ(SixelScale(100000, 100000, 80, 25), 8);  // a claimed giant cell is capped
+}
+
+}  // namespace
+}  // namespace dw
