@@ -4,11 +4,12 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace dw {
 
 enum class TerminalGraphics { None, Sixel, Kitty };
+
+struct TerminalInput;
 
 struct TerminalReplies {
   bool kittyAnswered = false;         // the query image was accepted ("OK")
@@ -18,15 +19,14 @@ struct TerminalReplies {
   int cellWidth = 0, cellHeight = 0;  // one cell in pixels, when told
 };
 
-// The queries, in the order they are sent: the kitty query image, the text area's and a cell's
-// size in pixels, and last the primary device attributes, which every terminal answers, so
-// their reply ends the wait.
+// The graphics queries: the kitty query image, and the text area's and a cell's size in
+// pixels. They go before the primary device attributes query, which every terminal answers,
+// so that its answer ends the wait.
 std::string GraphicsQueries();
 
-// Takes every complete reply out of pending into replies; bytes that are no reply (keys typed
-// during the wait) are appended to typed in the order they came. An unfinished sequence at the
-// end stays in pending for the next read.
-void TakeTerminalReplies(std::string& pending, TerminalReplies& replies, std::string& typed);
+// Notes input that answers the graphics queries (the primary device attributes included);
+// false for anything else.
+bool NoteGraphicsAnswer(TerminalReplies& replies, const TerminalInput& input);
 
 // The protocol to use: DEPTHWEAVE_GRAPHICS (kitty, sixel or none) when set, else kitty where
 // the terminal answered its query, else sixel where its attributes include it, else none.

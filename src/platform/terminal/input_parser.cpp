@@ -150,6 +150,7 @@ void InterpretCsi(char marker, const Parameters& p, char intermediate, char fina
     TerminalInput in;
     in.kind = TerminalInput::Kind::PrimaryReply;
     in.value = p[0];
+    for (int i = 1; i < p.count; ++i) in.sixel = in.sixel || p[i] == 4;
     out.push_back(in);
     return;
   }
@@ -165,6 +166,16 @@ void InterpretCsi(char marker, const Parameters& p, char intermediate, char fina
     in.kind = TerminalInput::Kind::ModeReport;
     in.mode = p[0];
     in.value = p[1];
+    out.push_back(in);
+    return;
+  }
+  if (marker == 0 && intermediate == 0 && final == 't' && p.count == 3 &&
+      (p[0] == 4 || p[0] == 6)) {
+    TerminalInput in;
+    in.kind = TerminalInput::Kind::SizeReport;
+    in.mode = p[0];
+    in.row = p[1];
+    in.col = p[2];
     out.push_back(in);
     return;
   }
@@ -281,6 +292,25 @@ Used SkipString(std::string_view in, InputParser& parser) {
   return in.size();
 }
 
+// A kitty graphics answer, ESC _ G i=N ; message ESC \: which image, and whether it says OK.
+void NoteGraphicsReply(std::string_view apc, std::vector<TerminalInput>& out) {
+  if (apc.size() < 4 || apc[2] != 'G') return;
+  const size_t semicolon = apc.find(';');
+  if (semicolon == std::string_view::npos) return;
+  const std::string_view keys = apc.substr(3, semicolon - 3);
+  const size_t id = keys.find("i=");
+  if (id == std::string_view::npos) return;
+  int number = 0;
+  for (size_t i = id + 2; i < keys.size() && keys[i] >= '0' && keys[i] <= '9'; ++i) {
+    if (number < kLargestParam) number = number * 10 + (keys[i] - '0');
+  }
+  TerminalInput in;
+  in.kind = TerminalInput::Kind::GraphicsReply;
+  in.mode = number;
+  in.value = apc.substr(semicolon + 1, 2) == "OK" ? 1 : 0;
+  out.push_back(in);
+}
+
 Used ParseEscape(std::string_view in, InputParser& parser, std::vector<TerminalInput>& out) {
   if (in.size() < 2) return kNeedMore;
   switch (in[1]) {
@@ -289,9 +319,13 @@ Used ParseEscape(std::string_view in, InputParser& parser, std::vector<TerminalI
     case 'O':
       if (in.size() < 3) return kNeedMore;
       return ParseSs3(in, parser, out);
+    case '_': {
+      const Used used = SkipString(in, parser);
+      if (used != kNeedMore) NoteGraphicsReply(in.substr(0, used), out);
+      return used;
+    }
     case ']':
     case 'P':
-    case '_':
     case '^':
     case 'X':
       return SkipString(in, parser);

@@ -16,12 +16,15 @@ namespace dw {
 
 struct TerminalInput {
   enum class Kind : uint8_t {
-    Character,      // code: the code page 437 byte
-    ExtendedKey,    // code: the PC scan code
-    Mouse,          // an xterm mouse report
-    ModeReport,     // the answer to a mode query: mode, value (0 not recognised)
-    PrimaryReply,   // the answer to the primary device attributes query
-    SecondaryReply  // the answer to the secondary one: value is the terminal's type number
+    Character,       // code: the code page 437 byte
+    ExtendedKey,     // code: the PC scan code
+    Mouse,           // an xterm mouse report
+    ModeReport,      // the answer to a mode query: mode, value (0 not recognised)
+    PrimaryReply,    // the answer to the primary device attributes query; sixel when it
+                     // lists 4 (sixel graphics)
+    SecondaryReply,  // the answer to the secondary one: value is the terminal's type number
+    SizeReport,      // a size in pixels: mode 4 the text area, 6 a cell; col x row pixels
+    GraphicsReply    // a kitty graphics answer: mode the image number, value 1 for "OK"
   };
   Kind kind = Kind::Character;
   uint8_t code = 0;
@@ -31,6 +34,7 @@ struct TerminalInput {
   bool release = false;
   int col = 0, row = 0;
   int mode = 0, value = 0;
+  bool sixel = false;
 };
 
 struct InputParser {

@@ -147,17 +147,22 @@ void EncodeScreen(ShownScreen& shown, const std::array<uint8_t, kTextCellCount *
 }
 
 void EncodeSizeNotice(ShownScreen& shown, int cols, int rows, std::string& out) {
+  EncodeNotice(shown, cols, rows,
+               "Depthweave needs a terminal of at least " + std::to_string(kTextColumns) + " x " +
+                   std::to_string(kTextRows) + ".",
+               "This one is " + std::to_string(cols) + " x " + std::to_string(rows) +
+                   ": please make it larger.",
+               out);
+}
+
+void EncodeNotice(ShownScreen& shown, int cols, int rows, const std::string& first,
+                  const std::string& second, std::string& out) {
   shown.valid = false;
   shown.fg = shown.bg = -1;
   shown.bold = false;
   shown.cursorCol = shown.cursorRow = -1;
   out += "\x1b[0m\x1b[2J";
-  const std::string lines[] = {
-      "Depthweave needs a terminal of at least " + std::to_string(kTextColumns) + " x " +
-          std::to_string(kTextRows) + ".",
-      "This one is " + std::to_string(cols) + " x " + std::to_string(rows) +
-          ": please make it larger.",
-  };
+  const std::string lines[] = {first, second};
   const int top = std::max(0, rows / 2 - 1);
   for (int i = 0; i < 2 && top + i < std::max(rows, 1); ++i) {
     const std::string text = lines[i].substr(0, static_cast<size_t>(std::max(cols, 1)));

@@ -41,5 +41,8 @@ void EncodeScreen(ShownScreen& shown, const std::array<uint8_t, kTextCellCount *
 // Appends a notice, centred in a terminal of cols x rows, that the terminal is too small for the
 // screen; the next frame redraws everything.
 void EncodeSizeNotice(ShownScreen& shown, int cols, int rows, std::string& out);
+// The same for a notice of two lines of one's own.
+void EncodeNotice(ShownScreen& shown, int cols, int rows, const std::string& first,
+                  const std::string& second, std::string& out);
 
 }  // namespace dw

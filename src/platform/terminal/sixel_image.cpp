@@ -69,10 +69,10 @@ std::string EncodeSixelImage(const uint8_t* pixels, int width, int height, int s
                              int rowCount) {
   if (scale < 1) scale = 1;
   if (firstRow < 0) firstRow = 0;
-  if (rowCount > height - firstRow) rowCount = height - firstRow;
+  if (rowCount > height * scale - firstRow) rowCount = height * scale - firstRow;
   if (rowCount < 0) rowCount = 0;
   const int outWidth = width * scale;
-  const int outHeight = rowCount * scale;
+  const int outHeight = rowCount;
   std::string out;
   out.reserve(static_cast<size_t>(outWidth) * (outHeight / kBandRows + 1) * 2);
   // P2 = 1: pixels no colour covers keep what the terminal shows; every pixel is covered anyway.
@@ -89,7 +89,7 @@ std::string EncodeSixelImage(const uint8_t* pixels, int width, int height, int s
     std::array<int, kColours> used{};
     for (auto& b : bits) std::fill(b.begin(), b.end(), 0);
     for (int r = 0; r < bandRows; ++r) {
-      const uint8_t* row = pixels + static_cast<size_t>(firstRow + (bandTop + r) / scale) * width;
+      const uint8_t* row = pixels + static_cast<size_t>((firstRow + bandTop + r) / scale) * width;
       const uint8_t bit = static_cast<uint8_t>(1u << r);
       for (int x = 0; x < width; ++x) {
         const uint8_t colour = row[x] & 0x0F;

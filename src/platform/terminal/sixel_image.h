@@ -9,8 +9,9 @@
 
 namespace dw {
 
-// Pixel rows [firstRow, firstRow + rowCount) of a framebuffer of colour indices (width x
-// height, row after row), each dot drawn as scale x scale pixels. The image starts with the
+// A framebuffer of colour indices (width x height, row after row), each dot drawn as scale x
+// scale pixels, from pixel row firstRow of that scaled image for rowCount pixel rows (a part
+// may start in the middle of a dot, where a terminal cell starts). The image starts with the
 // terminal's sixel introducer and ends with its string terminator; it defines the 16 colour
 // registers itself, fills each band of six pixel rows with the colour that covers most of it,
 // then draws the other colours over it, each with repeats run-length encoded.

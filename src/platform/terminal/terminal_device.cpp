@@ -135,6 +135,19 @@ TerminalWait WaitForTerminal(TerminalDevice& device, int timeoutMs) {
   return TerminalWait::HungUp;
 }
 
+TerminalPixels QueryTerminalPixels(const TerminalDevice& device) {
+  struct winsize size {};
+  if (::ioctl(device.output, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_xpixel, size.ws_ypixel};
+}
+
+bool OutputHasRoom(const TerminalDevice& device) {
+  struct pollfd out {};
+  out.fd = device.output;
+  out.events = POLLOUT;
+  return ::poll(&out, 1, 0) == 1 && (out.revents & POLLOUT) != 0;
+}
+
 TerminalSize QueryTerminalSize(const TerminalDevice& device) {
   struct winsize size {};
   if (::ioctl(device.output, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {

@@ -54,4 +54,13 @@ struct TerminalSize {
 // The terminal's size; one that does not tell counts as 80 x 25.
 TerminalSize QueryTerminalSize(const TerminalDevice& device);
 
+// The terminal's text area in pixels, where it tells (0 x 0 where not).
+struct TerminalPixels {
+  int width = 0, height = 0;
+};
+TerminalPixels QueryTerminalPixels(const TerminalDevice& device);
+
+// Whether the terminal takes output at once (a write would not wait).
+bool OutputHasRoom(const TerminalDevice& device);
+
 }  // namespace dw

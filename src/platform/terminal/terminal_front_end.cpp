@@ -11,9 +11,11 @@
 
 #include "platform/host_signals.h"
 #include "platform/machine.h"
+#include "platform/terminal/graphics_probe.h"
 #include "platform/terminal/input_parser.h"
 #include "platform/terminal/screen_output.h"
 #include "platform/terminal/terminal_device.h"
+#include "platform/terminal/terminal_graphics.h"
 #include "platform/terminal/terminal_mouse.h"
 #include "platform/terminal/terminal_traits.h"
 
@@ -28,7 +30,9 @@ constexpr milliseconds kEscapeTimeout{50};    // a lone Escape, not the start of
 constexpr milliseconds kReadInterval{2};      // how often a busy program's polls read input
 constexpr milliseconds kIdleWake{500};        // a waiting program looks round this often
 constexpr milliseconds kAnswerTimeout{1500};  // how long the terminal may take to answer
-constexpr milliseconds kToneGap{50};          // tones closer than this are one beep
+constexpr milliseconds kToneGap{50};
+constexpr milliseconds kPictureInterval{
+    33};  // pictures at most 30 times a second          // tones closer than this are one beep
 constexpr int kNoticeWake = 250;
 
 int MillisecondsUntil(Clock::time_point when) {
@@ -42,7 +46,8 @@ bool Quitting(const Machine& machine) {
 
 class TerminalFrontEnd final : public FrontEnd {
  public:
-  explicit TerminalFrontEnd(const TerminalTraits& traits) : traits_(traits) {
+  TerminalFrontEnd(const TerminalTraits& traits, const char* graphics)
+      : traits_(traits), graphicsOverride_(graphics ? graphics : "") {
     parser_.utf8 = traits.utf8;
     device_.clearOnLeave = traits.linuxConsole;
     style_.utf8 = traits.utf8;
@@ -61,11 +66,10 @@ class TerminalFrontEnd final : public FrontEnd {
     CatchTerminalSignals();
     size_ = QueryTerminalSize(device_);
     PlaceScreen(shown_, size_.cols, size_.rows);
-    if (traits_.mouseWanted) hasMouse_ = AskForMouse();
-    return true;
+    return AskTheTerminal(problem);
   }
 
-  bool ShowsPixels() const override { return false; }
+  bool ShowsPixels() const override { return picture_.kind != TerminalGraphics::None; }
   bool HasMouse() const override { return hasMouse_; }
 
   void Poll(Machine& machine, PollKind kind) override {
@@ -125,11 +129,16 @@ class TerminalFrontEnd final : public FrontEnd {
   }
 
  private:
-  // Asks the terminal whether it reports the mouse and switches reporting on if it does. Keys
-  // typed meanwhile are kept for the program.
-  bool AskForMouse() {
-    WriteToTerminal(device_, kMouseQueries);
+  // Asks the terminal whether it reports the mouse (and switches reporting on if it does) and
+  // whether it shows pixels, and how large its cells are. Keys typed meanwhile are kept for the
+  // program. The primary device attributes query goes last: its answer ends the wait.
+  bool AskTheTerminal(std::string& problem) {
+    const bool graphicsWanted = graphicsOverride_ != "none";
+    std::string queries = graphicsWanted ? GraphicsQueries() : "";
+    queries += traits_.mouseWanted ? kMouseQueries : "\x1b[c";
+    WriteToTerminal(device_, queries);
     MouseAnswers answers;
+    TerminalReplies replies;
     const Clock::time_point deadline = Clock::now() + kAnswerTimeout;
     std::vector<TerminalInput> got;
     while (!answers.primary && Clock::now() < deadline && CaughtQuitSignal() == 0) {
@@ -138,16 +147,51 @@ class TerminalFrontEnd final : public FrontEnd {
       ReadFromTerminal(device_, bytes);
       ParseTerminalInput(parser_, bytes, got);
       for (const TerminalInput& input : got) {
-        if (!NoteMouseAnswer(answers, input)) events_.push_back(input);
+        const bool graphicsAnswer = NoteGraphicsAnswer(replies, input);
+        if (!NoteMouseAnswer(answers, input) && !graphicsAnswer) events_.push_back(input);
       }
       got.clear();
     }
-    const bool reports = TerminalReportsMouse(answers);
-    if (reports) SwitchMouseReporting(device_, true);
-    return reports;
+    if (traits_.mouseWanted && TerminalReportsMouse(answers)) {
+      SwitchMouseReporting(device_, true);
+      hasMouse_ = true;
+    }
+    picture_.kind = ChooseTerminalGraphics(graphicsOverride_.c_str(), replies, problem);
+    if (!problem.empty()) return false;
+    const TerminalPixels pixels = QueryTerminalPixels(device_);
+    picture_.cellWidth = replies.cellWidth;
+    picture_.cellHeight = replies.cellHeight;
+    if (picture_.cellWidth <= 0 && replies.areaWidth > 0) {
+      picture_.cellWidth = replies.areaWidth / size_.cols;
+      picture_.cellHeight = replies.areaHeight / size_.rows;
+    }
+    if (picture_.cellWidth <= 0 && pixels.width > 0) {
+      picture_.cellWidth = pixels.width / size_.cols;
+      picture_.cellHeight = pixels.height / size_.rows;
+    }
+    return true;
   }
 
-  bool TooSmall() const { return size_.cols < kTextColumns || size_.rows < kTextRows; }
+  // The picture cannot be shown: sixel cells too small for the screen at its smallest.
+  bool PictureTooSmall(const Machine& machine) const {
+    return machine.video.mode == VideoMode::Graphics && picture_.kind == TerminalGraphics::Sixel &&
+           PictureScale(picture_) == 0;
+  }
+
+  bool TooSmall(const Machine& machine) const {
+    return size_.cols < kTextColumns || size_.rows < kTextRows || PictureTooSmall(machine);
+  }
+
+  // The notice for whatever is too small.
+  void EncodeWhatIsTooSmall() {
+    if (size_.cols < kTextColumns || size_.rows < kTextRows) {
+      EncodeSizeNotice(shown_, size_.cols, size_.rows, frame_);
+      return;
+    }
+    EncodeNotice(shown_, size_.cols, size_.rows,
+                 "Depthweave needs 640 x 480 pixels in 80 x 25 cells for its graphics screen.",
+                 "Please make the window larger or the font smaller.", frame_);
+  }
 
   // Acts on the terminal's signals; true when the whole screen must be drawn again.
   bool HandleSignals(Machine& machine) {
@@ -168,6 +212,12 @@ class TerminalFrontEnd final : public FrontEnd {
     if (redraw) {
       size_ = QueryTerminalSize(device_);
       PlaceScreen(shown_, size_.cols, size_.rows);
+      // The picture is sent again in full, at the size the cells have now where that is told.
+      if (const TerminalPixels pixels = QueryTerminalPixels(device_); pixels.width > 0) {
+        picture_.cellWidth = pixels.width / size_.cols;
+        picture_.cellHeight = pixels.height / size_.rows;
+      }
+      picture_.shown = false;
       nextFrame_ = Clock::now();
     }
     if (device_.hungUp) HostQuitRequested(machine, kExitCodeForSignalBase + SIGHUP);
@@ -178,13 +228,14 @@ class TerminalFrontEnd final : public FrontEnd {
   // dropped: nobody can see what it would do). Returns how long it held it.
   Clock::duration WaitForRoom(Machine& machine) {
     HandleSignals(machine);
-    if (!TooSmall()) return Clock::duration::zero();
+    if (!TooSmall(machine)) return Clock::duration::zero();
     const Clock::time_point start = Clock::now();
     bool noticeShown = false;
-    while (TooSmall() && !Quitting(machine) && !device_.hungUp) {
+    while (TooSmall(machine) && !Quitting(machine) && !device_.hungUp) {
       if (!noticeShown) {
         frame_.clear();
-        EncodeSizeNotice(shown_, size_.cols, size_.rows, frame_);
+        if (picture_.shown) EncodePictureEnd(picture_, frame_);
+        EncodeWhatIsTooSmall();
         WriteToTerminal(device_, frame_);
         noticeShown = true;
       }
@@ -252,24 +303,39 @@ class TerminalFrontEnd final : public FrontEnd {
   // Draws what changed since the last frame, when a frame is due.
   void Present(Machine& machine) {
     const Clock::time_point now = Clock::now();
-    if (TooSmall()) return;
+    if (TooSmall(machine)) return;
     // Too soon after the last frame: the caller's wait ends when the next one is due.
     frameHeldBack_ = now < nextFrame_;
     if (frameHeldBack_) return;
     frame_.clear();
-    if (machine.video.mode == VideoMode::Graphics) {
+    const bool graphics = machine.video.mode == VideoMode::Graphics;
+    if (!graphics && picture_.shown) {
+      EncodePictureEnd(picture_, frame_);
+      PlaceScreen(shown_, size_.cols, size_.rows);
+    }
+    if (graphics) {
       EncodeScreen(shown_, kBlankCells, style_, frame_);
+      if (picture_.kind != TerminalGraphics::None) {
+        // A picture is sent only when the terminal can take it at once: over a slow link a
+        // frame is left out (its rows go with the next one) rather than queued.
+        if (!picture_.shown || OutputHasRoom(device_)) {
+          EncodePicture(picture_, machine.video.pixels.data(), shown_.originCol, shown_.originRow,
+                        frame_);
+        }
+      }
     } else {
       EncodeScreen(shown_, machine.video.cells, style_, frame_);
     }
     if (frame_.empty()) return;
     WriteToTerminal(device_, frame_);
-    nextFrame_ = now + kFrameInterval;
+    nextFrame_ = now + (graphics && picture_.shown ? kPictureInterval : kFrameInterval);
   }
 
   static const std::array<uint8_t, kTextCellCount * kCellBytes> kBlankCells;
 
   TerminalTraits traits_;
+  std::string graphicsOverride_;
+  TerminalPicture picture_;
   OutputStyle style_;
   TerminalDevice device_;
   TerminalSize size_;
@@ -303,7 +369,7 @@ std::unique_ptr<FrontEnd> OpenTerminalFrontEnd(std::string& problem) {
     problem = "the terminal (TERM=dumb) cannot place text on the screen";
     return nullptr;
   }
-  auto frontEnd = std::make_unique<TerminalFrontEnd>(traits);
+  auto frontEnd = std::make_unique<TerminalFrontEnd>(traits, std::getenv("DEPTHWEAVE_GRAPHICS"));
   if (!frontEnd->Open(problem)) return nullptr;
   return frontEnd;
 }

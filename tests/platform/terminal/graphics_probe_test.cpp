@@ -4,16 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/terminal/input_parser.h"
+
 namespace dw {
 namespace {
 
-TEST(GraphicsProbe, RepliesAreTakenAndKeysKept) {
+TEST(GraphicsProbe, AnswersAreNotedAndKeysKept) {
   struct Case {
     const char* name;
     std::vector<std::string> reads;  // as the terminal's bytes arrive
     bool kitty, seen, sixel;
     int areaW, areaH, cellW, cellH;
-    std::string typed, left;
+    size_t keys;  // inputs that were no answer
   } cases[] = {
       {"xterm as a VT340",
        {"\x1b[4;500;800t\x1b[6;20;10t\x1b[?63;1;2;4;6;9;15;22c"},
@@ -24,9 +26,8 @@ TEST(GraphicsProbe, RepliesAreTakenAndKeysKept) {
        500,
        10,
        20,
-       "",
-       ""},
-      {"kitty", {"\x1b_Gi=31;OK\x1b\\\x1b[?62;c"}, true, true, false, 0, 0, 0, 0, "", ""},
+       0},
+      {"kitty", {"\x1b_Gi=31;OK\x1b\\\x1b[?62;c"}, true, true, false, 0, 0, 0, 0, 0},
       {"kitty's refusal",
        {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;c"},
        false,
@@ -36,9 +37,9 @@ TEST(GraphicsProbe, RepliesAreTakenAndKeysKept) {
        0,
        0,
        0,
-       "",
-       ""},
-      {"plain terminal", {"\x1b[?1;2c"}, false, true, false, 0, 0, 0, 0, "", ""},
+       0},
+      {"another image's answer", {"\x1b_Gi=7;OK\x1b\\"}, false, false, false, 0, 0, 0, 0, 0},
+      {"plain terminal", {"\x1b[?1;2c"}, false, true, false, 0, 0, 0, 0, 0},
       {"split anywhere",
        {"\x1b", "_Gi=3", "1;OK\x1b", "\\\x1b[?6", "2;4c"},
        true,
@@ -48,29 +49,24 @@ TEST(GraphicsProbe, RepliesAreTakenAndKeysKept) {
        0,
        0,
        0,
-       "",
-       ""},
-      {"keys typed between",
-       {"a\x1b[A\x1b[?62;4cq"},
-       false,
-       true,
-       true,
-       0,
-       0,
-       0,
-       0,
-       "a\x1b[Aq",
-       ""},
-      {"unfinished reply waits", {"x\x1b[?62;"}, false, false, false, 0, 0, 0, 0, "x", "\x1b[?62;"},
-      {"sixel number inside another", {"\x1b[?64;44;14c"}, false, true, false, 0, 0, 0, 0, "", ""},
+       0},
+      {"keys typed between", {"a\x1b[A\x1b[?62;4cq"}, false, true, true, 0, 0, 0, 0, 3},
+      {"sixel number inside another", {"\x1b[?64;44;14c"}, false, true, false, 0, 0, 0, 0, 0},
+      {"other window reports", {"\x1b[8;25;80t\x1b[3;1;1t"}, false, false, false, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    InputParser parser;
     TerminalReplies replies;
-    std::string pending, typed;
+    size_t keys = 0;
     for (const std::string& bytes : c.reads) {
-      pending += bytes;
-      TakeTerminalReplies(pending, replies, typed);
+      std::vector<TerminalInput> got;
+      ParseTerminalInput(parser, bytes, got);
+      for (const TerminalInput& input : got) {
+        const bool answer =
+            NoteGraphicsAnswer(replies, input) || input.kind == TerminalInput::Kind::PrimaryReply;
+        if (!answer) ++keys;
+      }
     }
     EXPECT_EQ(replies.kittyAnswered, c.kitty);
     EXPECT_EQ(replies.attributesSeen, c.seen);
@@ -79,8 +75,7 @@ TEST(GraphicsProbe, RepliesAreTakenAndKeysKept) {
     EXPECT_EQ(replies.areaHeight, c.areaH);
     EXPECT_EQ(replies.cellWidth, c.cellW);
     EXPECT_EQ(replies.cellHeight, c.cellH);
-    EXPECT_EQ(typed, c.typed);
-    EXPECT_EQ(pending, c.left);
+    EXPECT_EQ(keys, c.keys);
   }
 }
 

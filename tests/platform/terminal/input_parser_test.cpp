@@ -47,6 +47,13 @@ std::string Describe(const std::vector<TerminalInput>& items) {
       case TerminalInput::Kind::SecondaryReply:
         text += "da2(" + std::to_string(in.value) + ")";
         break;
+      case TerminalInput::Kind::SizeReport:
+        text += "size" + std::to_string(in.mode) + "(" + std::to_string(in.col) + "x" +
+                std::to_string(in.row) + ")";
+        break;
+      case TerminalInput::Kind::GraphicsReply:
+        text += "graphics(" + std::to_string(in.mode) + (in.value ? ",ok)" : ")");
+        break;
     }
   }
   return text;

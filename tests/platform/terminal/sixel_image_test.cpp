@@ -39,10 +39,10 @@ void ExpectImageOf(const test::SixelPicture& pic, const std::vector<uint8_t>& pi
                    int firstRow, int rowCount) {
   ASSERT_EQ(pic.error, "");
   ASSERT_EQ(pic.width, kScreenWidth * scale);
-  ASSERT_EQ(pic.height, rowCount * scale);
+  ASSERT_EQ(pic.height, rowCount);
   for (int y = 0; y < pic.height; ++y) {
     for (int x = 0; x < pic.width; ++x) {
-      const int expected = pixels[(firstRow + y / scale) * kScreenWidth + x / scale];
+      const int expected = pixels[(firstRow + y) / scale * kScreenWidth + x / scale];
       ASSERT_EQ(pic.registers[y * pic.width + x], expected) << "at " << x << "," << y;
     }
   }
@@ -60,9 +60,9 @@ TEST(SixelImage, ViewsComeBackDotForDot) {
     const std::vector<uint8_t> pixels = ViewPixels(view);
     for (int scale : {1, 2}) {
       SCOPED_TRACE(std::string(view) + " at scale " + std::to_string(scale));
-      const std::string sixel =
-          EncodeSixelImage(pixels.data(), kScreenWidth, kScreenHeight, scale, 0, kScreenHeight);
-      ExpectImageOf(test::DecodeSixel(sixel), pixels, scale, 0, kScreenHeight);
+      const std::string sixel = EncodeSixelImage(pixels.data(), kScreenWidth, kScreenHeight, scale,
+                                                 0, kScreenHeight * scale);
+      ExpectImageOf(test::DecodeSixel(sixel), pixels, scale, 0, kScreenHeight * scale);
     }
   }
 }
