@@ -27,7 +27,8 @@
 #include "platform/sdl/display_area.h"
 #include "platform/video/text_raster.h"
 #include "support/test_files.h"
-#include "xwd_image.h"
+#include "support/x_clients.h"
+#include "support/xwd_image.h"
 
 namespace dw {
 namespace {
@@ -35,47 +36,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Starts a program whose output goes to log; it dies with the test process. It inherits the
-// test's open descriptors.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& folder, const std::string& log) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  if (out >= 0) {
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(out, STDERR_FILENO);
-  }
-  const int in = ::open("/dev/null", O_RDONLY);
-  if (in >= 0) ::dup2(in, STDIN_FILENO);
-  if (::chdir(folder.c_str()) != 0) ::_exit(126);
-  for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  ::execvp(argv[0], argv.data());
-  ::_exit(127);
-}
-
-// Ends a child that is still running and collects it; returns its exit status, or -1.
-int Finish(pid_t& pid) {
-  if (pid <= 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, WNOHANG) == 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    pid = -1;
-    return -1;
-  }
-  pid = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool ToolsPresent() {
-  return std::system("(command -v Xvfb && command -v xdotool && command -v xwd) >/dev/null 2>&1") ==
-         0;
-}
+using test::Finish;
+using test::Spawn;
+using test::XToolsPresent;
 
 // The screens the headless front end shows each time the program waits and takes an event.
 struct RecordingFrontEnd : HeadlessFrontEnd {
@@ -160,7 +123,7 @@ long DifferentPixels(const test::XwdImage& window, const ScreenImage& screen) {
 class WindowOnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ToolsPresent()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed (scripts/setup)";
+    if (!XToolsPresent()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed (scripts/setup)";
     log = folder / "log.txt";
     // Xvfb picks a free display number itself and writes it to the pipe. It must not reset
     // when its last client leaves, or the program may come while it does. Two servers starting
