@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
+#include "cli/print_commands.h"
 #include "cli/print_dots.h"
 #include "make/image_output.h"
 #include "pdf/pdf_writer.h"
@@ -95,31 +96,10 @@ int WriteOnePdf(const std::string& path, const std::string& target, const Pictur
 }  // namespace
 
 int RunPdf(const Arguments& args, std::ostream& out, std::ostream& err) {
-  ParsedArguments parsed =
-      ParseArguments(args, {"-o", "--output", "--density"}, {"--invert", "--help", "-h"});
-  if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
-    out << kPdfUsage;
-    return 0;
-  }
-  PictureOptions options;
-  OutputPlan plan;
-  std::string problem = parsed.error;
-  if (problem.empty() && parsed.positional.empty()) problem = "expected a FILE";
-  if (problem.empty()) problem = ReadPictureOptions(parsed, options);
-  if (problem.empty()) problem = EmptyNameProblem(parsed);
-  if (problem.empty()) {
-    problem = PlanOutputs(OptionValue(parsed, {"-o", "--output"}), parsed.positional.size(), plan);
-  }
-  if (!problem.empty()) return ReportUsageError(err, "pdf", problem);
-  if (const std::string folder = FolderProblem(plan); !folder.empty()) {
-    err << "depthweave pdf: " << plan.option << ": " << folder << "\n";
-    return 1;
-  }
-  int failed = 0;
-  for (const std::string& path : parsed.positional) {
-    failed |= WriteOnePdf(path, OutputFor(plan, path, "pdf"), options, plan, out, err);
-  }
-  return failed;
+  return RunPrintCommand(
+      args, "pdf", kPdfUsage, "pdf", out, err,
+      [&](const std::string& path, const std::string& target, const PictureOptions& options,
+          OutputPlan& plan) { return WriteOnePdf(path, target, options, plan, out, err); });
 }
 
 }  // namespace dw

@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
+#include "cli/print_commands.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
 
@@ -69,31 +70,10 @@ int WriteOneDocument(const std::string& path, const std::string& target,
 }  // namespace
 
 int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
-  ParsedArguments parsed =
-      ParseArguments(args, {"-o", "--output", "--density"}, {"--invert", "--help", "-h"});
-  if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
-    out << kPsUsage;
-    return 0;
-  }
-  PictureOptions options;
-  OutputPlan plan;
-  std::string problem = parsed.error;
-  if (problem.empty() && parsed.positional.empty()) problem = "expected a FILE";
-  if (problem.empty()) problem = ReadPictureOptions(parsed, options);
-  if (problem.empty()) problem = EmptyNameProblem(parsed);
-  if (problem.empty()) {
-    problem = PlanOutputs(OptionValue(parsed, {"-o", "--output"}), parsed.positional.size(), plan);
-  }
-  if (!problem.empty()) return ReportUsageError(err, "ps", problem);
-  if (const std::string folder = FolderProblem(plan); !folder.empty()) {
-    err << "depthweave ps: " << plan.option << ": " << folder << "\n";
-    return 1;
-  }
-  int failed = 0;
-  for (const std::string& path : parsed.positional) {
-    failed |= WriteOneDocument(path, OutputFor(plan, path, "ps"), options, plan, out, err);
-  }
-  return failed;
+  return RunPrintCommand(
+      args, "ps", kPsUsage, "ps", out, err,
+      [&](const std::string& path, const std::string& target, const PictureOptions& options,
+          OutputPlan& plan) { return WriteOneDocument(path, target, options, plan, out, err); });
 }
 
 }  // namespace dw

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -55,5 +57,61 @@ inline bool XToolsPresent() {
   return std::system("(command -v Xvfb && command -v xdotool && command -v xwd) >/dev/null 2>&1") ==
          0;
 }
+
+// An Xvfb of the test's own. Xvfb picks a free display number itself and writes it to a pipe;
+// it must not reset when its last client leaves, or the program may come while it does. Two
+// servers starting at once can still pick the same number, so the display is tried before use.
+struct XServer {
+  pid_t pid = -1;
+  std::string display;  // ":N" once started
+  std::string log;      // where the server and the clients write their complaints
+
+  // Starts a server with a screen of the given size ("1024x768x24"); false when none would.
+  bool Start(const std::string& folder, const std::string& logFile, const std::string& screen) {
+    log = logFile;
+    for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) {
+      int fds[2];
+      if (::pipe(fds) != 0) return false;
+      pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                   "-nolisten", "tcp", "-noreset"},
+                  {}, folder, log);
+      ::close(fds[1]);
+      std::string number;
+      pollfd readable{fds[0], POLLIN, 0};
+      char c = 0;
+      while (::poll(&readable, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
+        number.push_back(c);
+      }
+      ::close(fds[0]);
+      if (!number.empty() && !Run("xdotool getdisplaygeometry", ":" + number).empty()) {
+        display = ":" + number;
+      } else {
+        Stop();
+      }
+    }
+    return !display.empty();
+  }
+  void Stop() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  ~XServer() { Stop(); }
+
+  // Runs an X client on the display (or on another) and returns its output.
+  std::string Run(const std::string& command, const std::string& on = "") const {
+    const std::string line =
+        "DISPLAY=" + (on.empty() ? display : on) + " " + command + " 2>>'" + log + "'";
+    std::string out;
+    if (FILE* pipe = ::popen(line.c_str(), "r")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+      ::pclose(pipe);
+    }
+    return out;
+  }
+};
 
 }  // namespace dw::test

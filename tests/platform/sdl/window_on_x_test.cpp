@@ -125,59 +125,17 @@ class WindowOnX : public ::testing::Test {
   void SetUp() override {
     if (!XToolsPresent()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed (scripts/setup)";
     log = folder / "log.txt";
-    // Xvfb picks a free display number itself and writes it to the pipe. It must not reset
-    // when its last client leaves, or the program may come while it does. Two servers starting
-    // at once can still pick the same one, so the display is tried before it is used.
-    for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) {
-      const std::string number = StartXvfb();
-      if (!number.empty() && X("xdotool getdisplaygeometry", ":" + number).size() > 0) {
-        display = ":" + number;
-      } else {
-        StopXvfb();
-      }
-    }
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start:\n" << test::ReadFile(log);
-  }
-  std::string StartXvfb() {
-    int fds[2];
-    if (::pipe(fds) != 0) return "";
-    xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                  "-nolisten", "tcp", "-noreset"},
-                 {}, folder.path().string(), log);
-    ::close(fds[1]);
-    std::string number;
-    pollfd readable{fds[0], POLLIN, 0};
-    char c = 0;
-    while (::poll(&readable, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
-      number.push_back(c);
-    }
-    ::close(fds[0]);
-    return number;
-  }
-  void StopXvfb() {
-    if (xvfb <= 0) return;
-    ::kill(xvfb, SIGTERM);
-    ::waitpid(xvfb, nullptr, 0);
-    xvfb = -1;
+    ASSERT_TRUE(server.Start(folder.path().string(), log, "1024x768x24")) << "Xvfb did not start:\n"
+                                                                          << test::ReadFile(log);
+    display = server.display;
   }
   void TearDown() override {
     Finish(program);
-    StopXvfb();
+    server.Stop();
   }
 
   // Runs an X client on the test's display and returns its output.
-  std::string X(const std::string& command, const std::string& on = "") {
-    const std::string line =
-        "DISPLAY=" + (on.empty() ? display : on) + " " + command + " 2>>'" + log + "'";
-    std::string out;
-    if (FILE* pipe = ::popen(line.c_str(), "r")) {
-      char buffer[4096];
-      size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-      ::pclose(pipe);
-    }
-    return out;
-  }
+  std::string X(const std::string& command) { return server.Run(command); }
 
   // Waits until the window shows the screen; false when it did not within the time.
   bool WaitForScreen(const ScreenImage& screen, long& different) {
@@ -192,7 +150,7 @@ class WindowOnX : public ::testing::Test {
 
   test::TempDir folder;
   std::string log;
-  pid_t xvfb = -1;
+  test::XServer server;
   pid_t program = -1;
   std::string display;
   std::string window;

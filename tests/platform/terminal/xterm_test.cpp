@@ -45,48 +45,17 @@ class XtermVt340 : public ::testing::Test {
       GTEST_SKIP() << "Xvfb, xterm, xdotool or xwd is not installed (scripts/setup)";
     }
     log = folder / "log.txt";
-    for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) {
-      int fds[2];
-      if (::pipe(fds) != 0) break;
-      xvfb = test::Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                          "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                         {}, folder.path().string(), log);
-      ::close(fds[1]);
-      std::string number;
-      pollfd readable{fds[0], POLLIN, 0};
-      char c = 0;
-      while (::poll(&readable, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
-        number.push_back(c);
-      }
-      ::close(fds[0]);
-      if (!number.empty() && !X("xdotool getdisplaygeometry", ":" + number).empty()) {
-        display = ":" + number;
-      } else {
-        test::Finish(xvfb);
-      }
-    }
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start:\n" << test::ReadFile(log);
+    ASSERT_TRUE(server.Start(folder.path().string(), log, "1280x1024x24"))
+        << "Xvfb did not start:\n"
+        << test::ReadFile(log);
+    display = server.display;
   }
   void TearDown() override {
     test::Finish(xterm);
-    if (xvfb > 0) {
-      ::kill(xvfb, SIGTERM);
-      ::waitpid(xvfb, nullptr, 0);
-    }
+    server.Stop();
   }
 
-  std::string X(const std::string& command, const std::string& on = "") {
-    const std::string line =
-        "DISPLAY=" + (on.empty() ? display : on) + " " + command + " 2>>'" + log + "'";
-    std::string out;
-    if (FILE* pipe = ::popen(line.c_str(), "r")) {
-      char buffer[4096];
-      size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-      ::pclose(pipe);
-    }
-    return out;
-  }
+  std::string X(const std::string& command) { return server.Run(command); }
 
   // Waits for text in xterm's dump of its screen (print-immediate, bound to Ctrl+F12).
   bool WaitForText(const std::string& text) {
@@ -132,7 +101,8 @@ class XtermVt340 : public ::testing::Test {
 
   test::TempDir folder;
   std::string log, display, window, lastText;
-  pid_t xvfb = -1, xterm = -1;
+  test::XServer server;
+  pid_t xterm = -1;
 };
 
 TEST_F(XtermVt340, WhiteBlackViewDotForDot) {
