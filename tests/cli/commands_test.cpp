@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "support/command_line.h"
 #include "support/images.h"
 #include "support/pictures.h"
 #include "support/test_files.h"
@@ -25,16 +26,8 @@ using test::ReadImage;
 using test::TempDir;
 using test::WriteFile;
 
-struct Outcome {
-  int code;
-  std::string out, err;
-};
-
-Outcome RunCli(const Arguments& args) {
-  std::ostringstream out, err;
-  int code = RunCommandLine(args, out, err);
-  return {code, out.str(), err.str()};
-}
+using test::Outcome;
+using test::RunCli;
 
 // The dots of a document's image rows, 1 = white, as the printer reads them.
 std::vector<uint8_t> DocumentDots(const std::string& document) {

@@ -120,15 +120,7 @@ class EncodeCommand : public ::testing::Test {
     EXPECT_TRUE(ChecksumMatches(checksum));
     return DecodeDepthRows(picture);
   }
-  // Names of the folder's entries, temporary files included.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return test::EntryNames(dir.path()); }
 
   TempDir dir;
   std::ostringstream out, err;

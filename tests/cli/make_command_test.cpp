@@ -58,14 +58,7 @@ class MakeCommand : public ::testing::Test {
     EXPECT_EQ(Run(args), 0) << err.str();
     return test::ReadImage(picture, format);
   }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return test::EntryNames(dir.path()); }
 
   TempDir dir;
   std::ostringstream out, err;

@@ -15,6 +15,7 @@
 
 #include "cli/commands.h"
 #include "postscript/postscript_writer.h"
+#include "support/command_line.h"
 #include "support/ordinary_user.h"
 #include "support/pictures.h"
 #include "support/test_files.h"
@@ -28,16 +29,8 @@ using test::ShellQuoted;
 using test::TempDir;
 using test::WriteFile;
 
-struct Outcome {
-  int code;
-  std::string out, err;
-};
-
-Outcome RunCli(const Arguments& args) {
-  std::ostringstream out, err;
-  int code = RunCommandLine(args, out, err);
-  return {code, out.str(), err.str()};
-}
+using test::Outcome;
+using test::RunCli;
 
 class OutputSafety : public ::testing::Test {
  protected:
