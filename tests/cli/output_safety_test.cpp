@@ -50,8 +50,8 @@ class OutputSafety : public ::testing::Test {
   int Shell(const std::string& command) {
     test::GiveToOrdinaryUser(dir.path());
     const std::string line = "cd " + ShellQuoted(dir.path().string()) +
-                             " && B=" + ShellQuoted(DEPTHWEAVE_BINARY) + " && { " + command +
-                             "; } 2>" + ShellQuoted(errorsFile.string());
+                             " && B=" + ShellQuoted(program) + " && { " + command + "; } 2>" +
+                             ShellQuoted(errorsFile.string());
     const int status = std::system(test::AsOrdinaryUser(line).c_str());
     errors = ReadFile(errorsFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -72,7 +72,8 @@ class OutputSafety : public ::testing::Test {
     return true;
   }
 
-  TempDir dir, errorsDir;
+  TempDir dir, errorsDir, programFolder;
+  const std::string program = test::ProgramForOrdinaryUser(programFolder.path(), DEPTHWEAVE_BINARY);
   const fs::path errorsFile = errorsDir.path() / "errors.txt";
   const std::string picture = dir / "stripes.rle";
   std::string document, view, encoded, errors;

@@ -27,6 +27,22 @@ inline std::string AsOrdinaryUser(const std::string& command) {
   return "setpriv --reuid=65534 --regid=65534 --clear-groups " + shell;
 }
 
+// The program as the ordinary user can start it. The build folder may be closed to others (a
+// private temporary clone, as CI makes), so for the superuser the program is copied into
+// folder, which is handed to the ordinary user; otherwise it is the program itself.
+inline std::string ProgramForOrdinaryUser(const std::filesystem::path& folder,
+                                          const std::string& program) {
+  if (::geteuid() != 0) return program;
+  const std::filesystem::path copy = folder / "depthweave";
+  std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(
+      copy, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                std::filesystem::perms::others_exec);
+  if (::chown(folder.c_str(), kNobody, kNobody) != 0) return program;
+  return copy.string();
+}
+
 // Hands a folder and everything in it to the user AsOrdinaryUser runs as.
 inline void GiveToOrdinaryUser(const std::filesystem::path& folder) {
   if (::geteuid() != 0) return;
