@@ -15,6 +15,7 @@
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_library.h"
 #include "platform/sdl/tone_player.h"
 
 namespace dw {
@@ -309,14 +310,34 @@ bool Set(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// Only a display the environment names is tried: without one, SDL would fall back to a driver
-// that draws nowhere, and the program would run unseen. SDL_VIDEODRIVER, when set, decides.
-bool ChooseVideoDriver() {
-  if (Set("SDL_VIDEODRIVER")) return true;
-  if (Set("DISPLAY"))
-    return SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
-  if (Set("WAYLAND_DISPLAY")) return SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
-  return false;
+// The video drivers SDL may try, read from the environment alone: nullptr when it names no
+// display, "" when SDL_VIDEODRIVER decides. Only a display the environment names is tried:
+// without one, SDL would fall back to a driver that draws nowhere, and the program would run
+// unseen.
+const char* VideoDrivers() {
+  if (Set("SDL_VIDEODRIVER")) return "";
+  if (Set("DISPLAY")) return Set("WAYLAND_DISPLAY") ? "x11,wayland" : "x11";
+  if (Set("WAYLAND_DISPLAY")) return "wayland";
+  return nullptr;
+}
+
+// Loads SDL and readies it for the display the environment names, without starting its video;
+// false with the reason in problem when there is no display to try or no SDL to try it with.
+// The environment is read first, so that a start without a display (in a terminal) never
+// loads SDL.
+bool PrepareVideo(std::string& problem) {
+  const char* drivers = VideoDrivers();
+  if (drivers == nullptr) {
+    problem = "no display answers (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  if (!LoadSdlLibrary(problem)) return false;
+  if (*drivers != '\0' && !SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers)) {
+    problem = std::string("SDL refused the video drivers ") + drivers;
+    return false;
+  }
+  SetHints();
+  return true;
 }
 
 int ChosenScale(const WindowOptions& options) {
@@ -335,9 +356,9 @@ std::string StartFolder() {
 }  // namespace
 
 bool DisplayAnswers() {
-  if (!ChooseVideoDriver()) return false;
-  SetHints();
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // Without SDL the window cannot answer either, and the program goes on to the terminal.
+  std::string problem;
+  return PrepareVideo(problem) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 std::unique_ptr<FrontEnd> OpenWindowFrontEnd(std::string& problem) {
@@ -345,11 +366,7 @@ std::unique_ptr<FrontEnd> OpenWindowFrontEnd(std::string& problem) {
 }
 
 std::unique_ptr<FrontEnd> OpenWindowFrontEnd(const WindowOptions& options, std::string& problem) {
-  if (!ChooseVideoDriver()) {
-    problem = "no display answers (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    return nullptr;
-  }
-  SetHints();
+  if (!PrepareVideo(problem)) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     problem = std::string("no display answers: ") + SDL_GetError();
     SDL_Quit();
