@@ -110,7 +110,10 @@ void FillRow(const DotSource& source, uint32_t row, const int32_t* same, int32_t
   const int k = source.oversample;
   const uint64_t key = RowKey(source.seed, row);
   const uint32_t kk = static_cast<uint32_t>(k);
-  const auto dot = [key, kk](int32_t x) { return DotAt(key, static_cast<uint32_t>(x) / kk); };
+  const uint32_t phase = RowDotPhase(key, kk);
+  const auto dot = [key, kk, phase](int32_t x) {
+    return DotAt(key, (static_cast<uint32_t>(x) + phase) / kk);
+  };
   const int channels = OutputChannels(source);
   if (channels == 3) {
     scratch.colour.resize(static_cast<size_t>(n));

@@ -34,9 +34,19 @@ int OutputChannels(const DotSource& source);
 
 // The random dots: a dot for every output pixel, a pure function of the seed and the place, so
 // that a row is the same whichever thread makes it. A free working pixel takes the dot of the
-// output pixel it lies in, so dots keep the output's size when rows are oversampled and are
-// not washed out by the averaging.
+// output-pixel-wide cell it lies in, so dots keep the output's size when rows are oversampled
+// and are not washed out by the averaging.
 uint64_t RowKey(uint64_t seed, uint32_t row);
+// Where each row's cells start, in working pixels (0 .. oversample - 1), drawn for each row.
+// With cells lined up with the output pixels in every row, the fraction of a pixel by which a
+// depth shifts the dots would be the same all the way down a column, and after error diffusion
+// a column shows a fraction of a pixel as the whole pixel next to it: depth levels whose
+// separations differ by less than a pixel fall together. Starting each row's cells at its own
+// fraction spreads the fractions evenly down every column, so that the picture shows each
+// depth's separation to a fraction of a pixel.
+inline uint32_t RowDotPhase(uint64_t rowKey, uint32_t oversample) {
+  return static_cast<uint32_t>((rowKey >> 40) % oversample);
+}
 inline uint32_t DotAt(uint64_t rowKey, uint32_t column) {
   uint64_t z = rowKey + (uint64_t{column} + 1) * 0x9E3779B97F4A7C15ull;
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
