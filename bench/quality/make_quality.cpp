@@ -237,7 +237,21 @@ int Steps(const std::string& imagePath, Geometry g) {
       mass += agreement[i];
       moment += agreement[i] * (expected - 4 + i);
     }
-    found[b] = mass > 0 ? moment / mass : expected;
+    // Then the window is centred on the estimate itself until it settles: a window centred on
+    // the best whole separation takes in one more tail on one side of a peak that lies
+    // between two separations, pulling the estimate towards that side. Separations within one
+    // of the centre count fully, and less and less out to two.
+    double centre = mass > 0 ? moment / mass - (expected - 4) : best;
+    for (int round = 0; round < 20 && mass > 0; ++round) {
+      mass = moment = 0;
+      for (int i = 0; i < 9; ++i) {
+        const double weight = std::clamp(2 - std::abs(i - centre), 0.0, 1.0);
+        mass += weight * agreement[i];
+        moment += weight * agreement[i] * i;
+      }
+      if (mass > 0) centre = moment / mass;
+    }
+    found[b] = expected - 4 + centre;
   }
   if (std::getenv("MAKE_QUALITY_SHOW")) {
     for (int b = 0; b < kBands; ++b) std::printf("%.2f ", found[b]);
