@@ -2,9 +2,11 @@
 #include "make/depth_resampler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "make/link_geometry.h"
+#include "make/make_settings.h"
 
 namespace dw {
 
@@ -121,6 +123,86 @@ void ConvertDepth(const float* values, uint32_t count, float white, bool invert,
     const float v = std::min(std::max(values[x] * scale + 0.5f, 0.0f), top);
     out[x] = static_cast<uint16_t>(static_cast<int32_t>(v) ^ flip);
   }
+}
+
+namespace {
+
+// K targets per source (K 0: k of them, k not known in advance), half interpolated towards the
+// source before, half towards the one after, in whole numbers: target m of a source with the
+// step d towards its neighbour is here + (2m + 1 - K) d / 2K, rounded half up.
+template <uint32_t K>
+void WidenDepthBy(const uint16_t* narrow, uint32_t sources, uint32_t k, uint16_t* out) {
+  const int32_t factor = static_cast<int32_t>(K > 0 ? K : k);
+  int32_t weight[kMaxOversample];
+  for (int32_t m = 0; m < factor; ++m) weight[m] = 2 * m + 1 - factor;
+  // Rounded division by 2K: floor((w d + K) / 2K). A power of two shifts (arithmetic shifts
+  // round down); otherwise the numerator is lifted to be positive, divided and lowered again.
+  constexpr bool kShift = K > 0 && (K & (K - 1)) == 0;
+  const int32_t shift = kShift ? std::countr_zero(2 * K) : 0;
+  const uint32_t divisor = static_cast<uint32_t>(2 * factor);
+  const int32_t lift = 1 << 22;  // beyond any |w d + K| < 16 x 65536 + 16
+  const uint32_t lifted = static_cast<uint32_t>(lift) * divisor;
+  const auto rounded = [&](int32_t numerator) -> int32_t {
+    if constexpr (kShift) {
+      return numerator >> shift;
+    } else {
+      return static_cast<int32_t>((static_cast<uint32_t>(numerator) + lifted) / divisor) - lift;
+    }
+  };
+  const int32_t half = factor / 2;
+  const auto widen = [&](uint32_t j, int32_t before, int32_t here, int32_t after) {
+    const int32_t down = here - before, up = after - here;
+    uint16_t* o = out + size_t{j} * static_cast<uint32_t>(factor);
+    for (int32_t m = 0; m < half; ++m) {
+      o[m] = static_cast<uint16_t>(here + rounded(weight[m] * down + factor));
+    }
+    for (int32_t m = half; m < factor; ++m) {
+      o[m] = static_cast<uint16_t>(here + rounded(weight[m] * up + factor));
+    }
+  };
+  // The ends have no neighbour beyond them: they count as their own.
+  const uint32_t last = sources - 1;
+  if (last == 0) return widen(0, narrow[0], narrow[0], narrow[0]);
+  widen(0, narrow[0], narrow[0], narrow[1]);
+  int32_t before = narrow[0], here = narrow[1];
+  for (uint32_t j = 1; j < last; ++j) {
+    const int32_t after = narrow[j + 1];
+    widen(j, before, here, after);
+    before = here;
+    here = after;
+  }
+  widen(last, before, here, here);
+}
+
+}  // namespace
+
+uint32_t WidenDepth(const uint16_t* narrow, uint32_t sources, uint32_t k, uint16_t* out) {
+  switch (k) {
+    case 2:
+      WidenDepthBy<2>(narrow, sources, k, out);
+      break;
+    case 4:
+      WidenDepthBy<4>(narrow, sources, k, out);
+      break;
+    case 8:
+      WidenDepthBy<8>(narrow, sources, k, out);
+      break;
+    case 16:
+      WidenDepthBy<16>(narrow, sources, k, out);
+      break;
+    default:
+      WidenDepthBy<0>(narrow, sources, k, out);
+      break;
+  }
+  // Neighbouring targets lie d / k apart before rounding, d the step between the two sources
+  // they lie between (or half way across one, (down + up) / 2k, no more); rounding each adds
+  // less than one.
+  uint32_t steepest = 0;
+  for (uint32_t j = 1; j < sources; ++j) {
+    const int32_t step = narrow[j] - narrow[j - 1];
+    steepest = std::max(steepest, static_cast<uint32_t>(step < 0 ? -step : step));
+  }
+  return steepest / k + 1;
 }
 
 namespace {

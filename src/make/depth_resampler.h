@@ -45,4 +45,10 @@ const float* TakeDepthRow(DepthResampler& r);
 // (65535 - v) when asked. Values beyond 0..white are clamped.
 void ConvertDepth(const float* values, uint32_t count, float white, bool invert, uint16_t* out);
 
+// A row of depth values made k times wider by the same bilinear rule as ResampleAxis, for the
+// common case of a working row k (1 .. kMaxOversample) times as wide as the map: the map's values
+// are converted once, and only the interpolation runs on every working pixel. Returns a bound
+// on the steps between neighbouring values of out (none is steeper), which linking needs.
+uint32_t WidenDepth(const uint16_t* narrow, uint32_t sources, uint32_t k, uint16_t* out);
+
 }  // namespace dw

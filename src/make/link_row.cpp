@@ -40,26 +40,45 @@ inline void Link(int32_t* same, int32_t left, int32_t right) {
   same[left] = right;
 }
 
-// Whether no step between neighbours rises as steeply as any line of sight: then no point of
-// the row can be hidden, since a rise over any distance is the sum of its steps.
-bool RowIsGentle(const uint16_t* depth, int32_t n, int64_t slope) {
+}  // namespace
+
+uint32_t SteepestStep(const uint16_t* depth, int32_t n) {
   int32_t steepest = 0;
   for (int32_t x = 1; x < n; ++x) {
     const int32_t step = depth[x] - depth[x - 1];
     steepest = std::max(steepest, step < 0 ? -step : step);
   }
+  return static_cast<uint32_t>(steepest);
+}
+
+namespace {
+
+// Whether no step between neighbours rises as steeply as any line of sight: then no point of
+// the row can be hidden, since a rise over any distance is the sum of its steps.
+bool RowIsGentle(uint32_t steepest, int64_t slope) {
   return (int64_t{steepest} << 16) < slope;
 }
 
-// The links of a row in which no point is hidden.
+// The links of a row in which no point is hidden. Separations never exceed the far plane's, so
+// away from the ends of the row both pixels of every point are inside it and the test is left
+// out.
 void LinkGentle(const uint16_t* depth, int32_t n, const int32_t* separation, int32_t* same) {
   for (int32_t x = 0; x < n; ++x) same[x] = x;
-  for (int32_t x = 0; x < n; ++x) {
+  const auto link = [&](int32_t x) {
     const int32_t s = separation[depth[x]];
-    const int32_t left = x - s / 2;
+    const int32_t left = x - static_cast<int32_t>(static_cast<uint32_t>(s) >> 1);
     const int32_t right = left + s;
     if (left >= 0 && right < n && left != right) Link(same, left, right);
+  };
+  const int32_t widest = separation[0];
+  const int32_t from = std::min(n, widest / 2), to = std::max(from, n - (widest - widest / 2));
+  for (int32_t x = 0; x < from; ++x) link(x);
+  for (int32_t x = from; x < to; ++x) {
+    const int32_t s = separation[depth[x]];
+    const int32_t left = x - static_cast<int32_t>(static_cast<uint32_t>(s) >> 1);
+    if (s != 0) Link(same, left, left + s);
   }
+  for (int32_t x = to; x < n; ++x) link(x);
 }
 
 // The row's links; records which points are hidden only when asked, at no cost otherwise.
@@ -101,10 +120,14 @@ void LinkAll(const uint16_t* depth, int32_t n, const LinkGeometry& geometry, Lin
 }  // namespace
 
 void LinkSymmetric(const uint16_t* depth, int32_t n, const LinkGeometry& geometry,
-                   LinkScratch& scratch, int32_t* same, uint8_t* hidden) {
+                   LinkScratch& scratch, int32_t* same, uint8_t* hidden, int64_t steepestStep) {
   if (hidden != nullptr) {
     LinkAll<true>(depth, n, geometry, scratch, same, hidden);
-  } else if (RowIsGentle(depth, n, geometry.shadowSlope)) {
+    return;
+  }
+  const uint32_t steepest =
+      steepestStep >= 0 ? static_cast<uint32_t>(steepestStep) : SteepestStep(depth, n);
+  if (RowIsGentle(steepest, geometry.shadowSlope)) {
     LinkGentle(depth, n, geometry.separation.data(), same);
   } else {
     LinkAll<false>(depth, n, geometry, scratch, same, nullptr);

@@ -19,10 +19,17 @@ struct LinkScratch {
   std::vector<int64_t> rightShadow;
 };
 
+// The largest difference between neighbouring depth values of a row.
+uint32_t SteepestStep(const uint16_t* depth, int32_t n);
+
 // hidden, when not null, receives 1 for every point that no link was made for because a
-// nearer surface hides it from one eye, 0 otherwise.
+// nearer surface hides it from one eye, 0 otherwise. steepestStep: SteepestStep of the row, or
+// any bound on it (a bound too high only costs time), when the caller has it already; or
+// kStepUnknown.
+inline constexpr int64_t kStepUnknown = -1;
 void LinkSymmetric(const uint16_t* depth, int32_t n, const LinkGeometry& geometry,
-                   LinkScratch& scratch, int32_t* same, uint8_t* hidden = nullptr);
+                   LinkScratch& scratch, int32_t* same, uint8_t* hidden = nullptr,
+                   int64_t steepestStep = kStepUnknown);
 
 void LinkLeftToRight(const uint16_t* depth, int32_t n, const LinkGeometry& geometry, int32_t* same);
 

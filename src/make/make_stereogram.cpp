@@ -67,6 +67,7 @@ constexpr double kMaxPdfInches = 200;
 struct RowWorker {
   std::vector<double> prefix;
   std::vector<float> wide;
+  std::vector<uint16_t> narrow;  // depth at the map's width, before widening
   std::vector<uint16_t> depth;
   LinkScratch link;
   FillScratch fill;
@@ -86,6 +87,10 @@ struct Maker : GreyImageSink {
   ImageOutput output;
   DepthResampler resampler;
   AxisResampler across;
+  // Working rows a whole number of times (more than once) as wide as the map are widened from
+  // depth values converted at the map's width.
+  bool wholeWidening = false;
+  uint32_t wideningFactor = 1;
   float white = 1;
   Ditherer ditherer;
   bool dither = false;  // black-white rows averaged from working pixels: error diffusion
@@ -180,6 +185,7 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
   for (RowWorker& w : workers) {
     w.prefix.resize(size_t{mapWidth} + 1);
     w.wide.resize(static_cast<size_t>(n));
+    w.narrow.resize(mapWidth);
     w.depth.resize(static_cast<size_t>(n));
     w.same.resize(static_cast<size_t>(n));
     w.link.rightShadow.resize(static_cast<size_t>(n) + 1);
@@ -189,6 +195,10 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
   StartDitherer(ditherer, width);
   StartDepthResampler(resampler, mapWidth, mapHeight, height);
   PrepareAxis(across, mapWidth, static_cast<uint32_t>(n));
+  const uint32_t working = static_cast<uint32_t>(n);
+  wholeWidening = working > mapWidth && working % mapWidth == 0 &&
+                  working / mapWidth <= static_cast<uint32_t>(kMaxOversample);
+  wideningFactor = wholeWidening ? working / mapWidth : 1;
   white = static_cast<float>(mapWhite);
   this->mapWidth = mapWidth;
   sourceRow.resize(mapWidth);
@@ -218,15 +228,21 @@ void Maker::MakeRows(RowWorker& worker, uint32_t first, uint32_t step) {
   const uint32_t wide = static_cast<uint32_t>(n);
   for (uint32_t i = first; i < inBand; i += step) {
     const float* row = bandDepth.data() + size_t{i} * mapWidth;
-    if (across.sources != across.targets) {
-      ResampleAxis(across, row, worker.wide.data(), worker.prefix);
-      row = worker.wide.data();
-    }
     uint16_t* depth = worker.depth.data();
-    ConvertDepth(row, wide, white, settings.crossEyed, depth);
+    int64_t steepest = kStepUnknown;
+    if (wholeWidening) {
+      ConvertDepth(row, mapWidth, white, settings.crossEyed, worker.narrow.data());
+      steepest = WidenDepth(worker.narrow.data(), mapWidth, wideningFactor, depth);
+    } else {
+      if (across.sources != across.targets) {
+        ResampleAxis(across, row, worker.wide.data(), worker.prefix);
+        row = worker.wide.data();
+      }
+      ConvertDepth(row, wide, white, settings.crossEyed, depth);
+    }
     int32_t* same = worker.same.data();
     if (symmetric) {
-      LinkSymmetric(depth, n, geometry, worker.link, same);
+      LinkSymmetric(depth, n, geometry, worker.link, same, nullptr, steepest);
     } else {
       LinkLeftToRight(depth, n, geometry, same);
     }

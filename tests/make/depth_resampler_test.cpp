@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,40 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{"ThreeTimesWider", {0, 6, 0}, 9, {0, 0, 2, 4, 6, 4, 2, 0, 0}},
                       AxisCase{"HalfAgainWider", {0, 6}, 3, {0, 3, 6}}),
     [](const ::testing::TestParamInfo<AxisCase>& info) { return info.param.name; });
+
+// Widening converted depth values k times gives, within one unit, what widening the map's
+// values and converting them gives; and no step of the result is steeper than the bound it
+// returns. Rows with steps of every size, flat stretches and the extremes.
+TEST(WidenDepth, MatchesTheBilinearRowAndBoundsItsSteps) {
+  std::vector<uint16_t> narrow = {0, 0, 65535, 65535, 0, 300, 301, 40000, 39000, 65535, 1, 7};
+  uint32_t state = 12345;
+  for (int i = 0; i < 40; ++i) {
+    state = state * 1103515245u + 12345u;
+    narrow.push_back(static_cast<uint16_t>(state >> 16));
+  }
+  const uint32_t sources = static_cast<uint32_t>(narrow.size());
+  std::vector<float> values(narrow.begin(), narrow.end());
+  for (uint32_t k = 1; k <= 16; ++k) {
+    AxisResampler axis;
+    PrepareAxis(axis, sources, sources * k);
+    std::vector<float> wide(sources * k);
+    std::vector<double> prefix;
+    ResampleAxis(axis, values.data(), wide.data(), prefix);
+    std::vector<uint16_t> expected(sources * k), out(sources * k);
+    ConvertDepth(wide.data(), sources * k, 65535, false, expected.data());
+    const uint32_t bound = WidenDepth(narrow.data(), sources, k, out.data());
+    uint32_t steepest = 0;
+    for (uint32_t x = 0; x < sources * k; ++x) {
+      EXPECT_NEAR(out[x], expected[x], 1) << "k " << k << " x " << x;
+      if (x > 0)
+        steepest = std::max(steepest, static_cast<uint32_t>(std::abs(out[x] - out[x - 1])));
+    }
+    EXPECT_LE(steepest, bound) << "k " << k;
+  }
+  std::vector<uint16_t> one = {500}, out(3);
+  WidenDepth(one.data(), 1, 3, out.data());
+  EXPECT_EQ(out, (std::vector<uint16_t>{500, 500, 500}));
+}
 
 // The whole map through the streaming resampler, white 100: rows come out in order as soon as
 // they are complete, and all of them by the last source row.

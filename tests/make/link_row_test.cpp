@@ -76,6 +76,12 @@ TEST_P(SymmetricLinks, JoinExactlyTheVisiblePointsPixels) {
   std::vector<int32_t> plain(static_cast<size_t>(c.n));
   LinkSymmetric(depth.data(), c.n, g, scratch, plain.data());
   EXPECT_EQ(plain, same);
+  // Told a bound on the row's steps, exact or far too high (the full search then), the same.
+  for (const int64_t steepest : {int64_t{SteepestStep(depth.data(), c.n)}, int64_t{1} << 20}) {
+    std::vector<int32_t> told(static_cast<size_t>(c.n));
+    LinkSymmetric(depth.data(), c.n, g, scratch, told.data(), nullptr, steepest);
+    EXPECT_EQ(told, same) << "steepest step " << steepest;
+  }
 
   Classes linked(c.n), expected(c.n);
   int hiddenCount = 0;
@@ -105,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LinkCase{"Flat", 64, 1.0 / 3, 400, [](int) { return 0.0; }, false},
         LinkCase{"NearPlane", 64, 1.0 / 3, 400, [](int) { return 1.0; }, false},
+        LinkCase{"NearPlaneAtNoSeparation", 64, 1.0, 400, [](int) { return 1.0; }, false},
+        LinkCase{"ShorterThanTheFarSeparation", 64, 1.0 / 3, 20, [](int x) { return x / 40.0; },
+                 false},
         LinkCase{"Box", 64, 1.0 / 3, 400, [](int x) { return x >= 150 && x < 250 ? 1.0 : 0.0; },
                  true},
         LinkCase{"NarrowPost", 80, 0.5, 300, [](int x) { return x >= 148 && x < 152 ? 0.9 : 0.1; },
