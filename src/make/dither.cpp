@@ -1,8 +1,7 @@
 // Floyd-Steinberg error diffusion in whole numbers: 7/16 ahead, 3/16, 5/16 and 1/16 below.
 #include "make/dither.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstddef>
 
 namespace dw {
 
@@ -13,23 +12,82 @@ void StartDitherer(Ditherer& d, uint32_t width) {
   d.below.assign(size_t{width} + 2, 0);
 }
 
+namespace {
+
+// Error diffusion along one row (Step 1: left to right, -1: right to left). The error carried
+// ahead and the sums still open for the row below stay in registers, so that each pixel reads
+// and writes memory once; bits are gathered a byte at a time.
+template <int Step>
+struct Diffusion {
+  const uint8_t* grey;
+  const int32_t* here;
+  int32_t* below;
+  int32_t ahead = 0;   // 7/16 of the last error, for the next pixel
+  int32_t behind = 0;  // what the row below has so far one pixel back, still open
+  int32_t under = 0;   // and under the last pixel
+
+  // Whether pixel x is white.
+  uint32_t Pixel(int32_t x) {
+    const int32_t wanted = grey[x] * 16 + here[x] + ahead;
+    const bool white = wanted >= 128 * 16;
+    const int32_t error = (wanted - (white ? 255 * 16 : 0)) / 16;
+    ahead = error * 7;
+    below[x - Step] = behind + error * 3;
+    behind = under + error * 5;
+    under = error;
+    return white ? 1u : 0u;
+  }
+  void Close(int32_t next) {
+    below[next - Step] = behind;
+    below[next] = under;
+  }
+};
+
+void DiffuseLeftToRight(const uint8_t* grey, int32_t width, const int32_t* here, int32_t* below,
+                        uint8_t* bits) {
+  Diffusion<1> d{grey, here, below};
+  const int32_t whole = width / 8;
+  for (int32_t b = 0; b < whole; ++b) {
+    uint32_t byte = 0;
+    for (int32_t x = b * 8; x < b * 8 + 8; ++x) byte = byte << 1 | d.Pixel(x);
+    bits[b] = static_cast<uint8_t>(byte);
+  }
+  if (whole * 8 < width) {
+    uint32_t byte = 0;
+    for (int32_t x = whole * 8; x < width; ++x) byte = byte << 1 | d.Pixel(x);
+    bits[whole] = static_cast<uint8_t>(byte << (8 - (width - whole * 8)));
+  }
+  d.Close(width);
+}
+
+void DiffuseRightToLeft(const uint8_t* grey, int32_t width, const int32_t* here, int32_t* below,
+                        uint8_t* bits) {
+  Diffusion<-1> d{grey, here, below};
+  const int32_t whole = width / 8;
+  if (whole * 8 < width) {
+    uint32_t byte = 0;
+    for (int32_t x = width - 1; x >= whole * 8; --x) byte |= d.Pixel(x) << (7 - (x & 7));
+    bits[whole] = static_cast<uint8_t>(byte);
+  }
+  for (int32_t b = whole - 1; b >= 0; --b) {
+    // The first pixel met is the byte's last bit: each one shifts the earlier ones down.
+    uint32_t byte = 0;
+    for (int32_t x = b * 8 + 7; x >= b * 8; --x) byte = byte >> 1 | d.Pixel(x) << 7;
+    bits[b] = static_cast<uint8_t>(byte);
+  }
+  d.Close(-1);
+}
+
+}  // namespace
+
 void DitherRow(Ditherer& d, const uint8_t* grey, uint8_t* bits) {
   const int32_t width = static_cast<int32_t>(d.width);
-  std::memset(bits, 0, (size_t{d.width} + 7) / 8);
-  std::fill(d.below.begin(), d.below.end(), 0);
   int32_t* here = d.here.data() + 1;
   int32_t* below = d.below.data() + 1;
-  const int32_t step = d.reverse ? -1 : 1;
-  int32_t x = d.reverse ? width - 1 : 0;
-  for (int32_t i = 0; i < width; ++i, x += step) {
-    const int32_t wanted = grey[x] * 16 + here[x];
-    const bool white = wanted >= 128 * 16;
-    if (white) bits[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
-    const int32_t error = (wanted - (white ? 255 * 16 : 0)) / 16;
-    here[x + step] += error * 7;
-    below[x - step] += error * 3;
-    below[x] += error * 5;
-    below[x + step] += error;
+  if (d.reverse) {
+    DiffuseRightToLeft(grey, width, here, below, bits);
+  } else {
+    DiffuseLeftToRight(grey, width, here, below, bits);
   }
   d.here.swap(d.below);
   d.reverse = !d.reverse;
