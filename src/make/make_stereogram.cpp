@@ -1,8 +1,8 @@
 // The row pipeline. Reading and resampling the depth run in order on the calling thread;
-// linking and colouring, the bulk of the work, are shared between two threads band by band,
+// linking and colouring, the bulk of the work, are shared row by row between two maker threads,
 // each row with dots of its own so that the picture does not depend on which thread made which
-// row; and while a band is made, the band before it is written (error diffusion, compression)
-// on a thread of its own, in order.
+// row; finished bands are written (error diffusion, compression) in order on a thread of their
+// own, while later bands are read and made.
 #include "make/make_stereogram.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "cli/depth_map.h"
 #include "cli/depth_picture_rows.h"
+#include "make/band_pipeline.h"
 #include "make/depth_resampler.h"
 #include "make/dither.h"
 #include "make/dot_fill.h"
@@ -56,10 +57,12 @@ void ChooseOutputSize(const MakeSettings& settings, uint32_t mapWidth, uint32_t 
 
 namespace {
 
-// Rows are made a band at a time, two threads sharing each band: larger bands mean fewer
-// meetings of the threads, at a few megabytes.
-constexpr size_t kBandBytes = 4u << 20;
-constexpr uint32_t kMostBandRows = 128;
+// Rows go through the threads a band at a time, a few bands in flight: bands of a quarter of a
+// megabyte keep the threads' meetings rare, the memory touched small, and the first band read
+// and the last one written, which no other work overlaps, short.
+constexpr size_t kBandBytes = 256u << 10;
+constexpr uint32_t kMostBandRows = 64;
+constexpr uint32_t kBandsInFlight = 4;
 // PDF viewers take pages of up to 14400 points.
 constexpr double kMaxPdfInches = 200;
 
@@ -96,32 +99,31 @@ struct Maker : GreyImageSink {
   bool dither = false;  // black-white rows averaged from working pixels: error diffusion
   std::vector<float> sourceRow;
   uint32_t mapWidth = 0;
-  uint32_t bandRows = 1, inBand = 0, bandStart = 0;
-  std::vector<float> bandDepth;  // rows of the map's width, resampled down the map
-  std::vector<uint8_t> bandPixels, bits;
-  size_t pixelBytes = 0;  // bytes of one row in bandPixels
-  // The band before, written out on a thread of its own while the next band is made.
-  std::vector<uint8_t> writing;
-  uint32_t writingRows = 0;
-  std::thread writer;
-  std::exception_ptr writeError;
-  RowWorker workers[2];
-  int threads = 1;
+  std::vector<uint8_t> bits;
+  size_t pixelBytes = 0;  // bytes of one row of output pixels
+  // Each slot: a band's depth rows at the map's width, resampled down the map, and its rows of
+  // output pixels; the picture row of its first row.
+  struct Band {
+    std::vector<float> depth;
+    std::vector<uint8_t> pixels;
+    uint32_t firstRow = 0;
+  };
+  std::vector<Band> bands;
+  uint32_t bandRows = 1, inBand = 0, rowsRead = 0;
+  uint32_t slot = 0;  // the slot being read into
+  std::vector<RowWorker> workers;
+  // Last: its threads use everything above and stop before any of it goes.
+  BandPipeline pipeline;
 
   explicit Maker(const MakeJob& j) : job(j), settings(j.settings) {}
   Maker(const Maker&) = delete;
   Maker& operator=(const Maker&) = delete;
-  ~Maker() override {
-    if (writer.joinable()) writer.join();
-  }
 
   void Begin(uint32_t mapWidth, uint32_t mapHeight, double white) override;
   void Row(const double* grey) override;
   void Finish();
-  void MakeRows(RowWorker& worker, uint32_t first, uint32_t step);
-  void FlushBand();
-  void WriteBand();
-  void AwaitWriter();
+  void MakeRow(RowWorker& worker, Band& band, uint32_t i);
+  void HandOn();
   void Put(const uint8_t* pixels);
 };
 
@@ -170,18 +172,24 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
                     " dpi (give a higher --dpi)");
   }
 
-  threads = job.threads > 0
-                ? job.threads
-                : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+  int threads = job.threads > 0
+                    ? job.threads
+                    : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
   threads = std::clamp(threads, 1, 2);
   dither = format.layout == PixelLayout::Bits && k > 1;
   pixelBytes = size_t{width} * channels;
   const size_t rowBytes = size_t{mapWidth} * sizeof(float) + pixelBytes;
   bandRows = static_cast<uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 2, kMostBandRows));
-  bandDepth.resize(size_t{bandRows} * mapWidth);
-  bandPixels.resize(size_t{bandRows} * pixelBytes);
-  writing.resize(bandPixels.size());
   bits.resize((size_t{width} + 7) / 8);
+  // One thread makes every row itself, in one slot; with more, each is a maker, the calling
+  // thread reads and a writer writes.
+  const int makers = threads > 1 ? threads : 0;
+  bands.resize(makers > 0 ? kBandsInFlight : 1);
+  for (Band& band : bands) {
+    band.depth.resize(size_t{bandRows} * mapWidth);
+    band.pixels.resize(size_t{bandRows} * pixelBytes);
+  }
+  workers.resize(static_cast<size_t>(std::max(makers, 1)));
   for (RowWorker& w : workers) {
     w.prefix.resize(size_t{mapWidth} + 1);
     w.wide.resize(static_cast<size_t>(n));
@@ -212,95 +220,65 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
     }
     Put(guideRow.data());
   }
+
+  pipeline.makeRow = [this](int maker, uint32_t s, uint32_t row) {
+    MakeRow(workers[static_cast<size_t>(maker)], bands[s], row);
+  };
+  pipeline.writeBand = [this](uint32_t s, uint32_t rows) {
+    for (uint32_t i = 0; i < rows; ++i) Put(bands[s].pixels.data() + size_t{i} * pixelBytes);
+  };
+  StartBandPipeline(pipeline, static_cast<uint32_t>(bands.size()), makers);
+  if (pipeline.slots < bands.size()) bands.resize(pipeline.slots);  // no threads after all
 }
 
 void Maker::Row(const double* grey) {
   for (size_t x = 0; x < sourceRow.size(); ++x) sourceRow[x] = static_cast<float>(grey[x]);
   AddDepthRow(resampler, sourceRow.data());
   while (const float* row = TakeDepthRow(resampler)) {
-    std::copy(row, row + mapWidth, bandDepth.data() + size_t{inBand} * mapWidth);
-    if (++inBand == bandRows) FlushBand();
+    if (inBand == 0) {
+      slot = SlotToRead(pipeline);
+      bands[slot].firstRow = rowsRead;
+    }
+    std::copy(row, row + mapWidth, bands[slot].depth.data() + size_t{inBand} * mapWidth);
+    ++rowsRead;
+    if (++inBand == bandRows) HandOn();
   }
 }
 
-void Maker::MakeRows(RowWorker& worker, uint32_t first, uint32_t step) {
+void Maker::HandOn() {
+  if (inBand == 0) return;
+  HandOnBand(pipeline, inBand);
+  inBand = 0;
+}
+
+// Row i of a band: its depth across the working row, its links, its colours.
+void Maker::MakeRow(RowWorker& worker, Band& band, uint32_t i) {
   const bool symmetric = settings.method == LinkMethod::Symmetric;
   const uint32_t wide = static_cast<uint32_t>(n);
-  for (uint32_t i = first; i < inBand; i += step) {
-    const float* row = bandDepth.data() + size_t{i} * mapWidth;
-    uint16_t* depth = worker.depth.data();
-    int64_t steepest = kStepUnknown;
-    if (wholeWidening) {
-      ConvertDepth(row, mapWidth, white, settings.crossEyed, worker.narrow.data());
-      steepest = WidenDepth(worker.narrow.data(), mapWidth, wideningFactor, depth);
-    } else {
-      if (across.sources != across.targets) {
-        ResampleAxis(across, row, worker.wide.data(), worker.prefix);
-        row = worker.wide.data();
-      }
-      ConvertDepth(row, wide, white, settings.crossEyed, depth);
-    }
-    int32_t* same = worker.same.data();
-    if (symmetric) {
-      LinkSymmetric(depth, n, geometry, worker.link, same, nullptr, steepest);
-    } else {
-      LinkLeftToRight(depth, n, geometry, same);
-    }
-    uint8_t* pixels = bandPixels.data() + size_t{i} * pixelBytes;
-    FillRow(dots, bandStart + i, same, n, symmetric, worker.fill, pixels);
-    // Without error diffusion black-white rows are packed here, off the writing thread; the
-    // packed bytes fit in the front of the row's own grey bytes.
-    if (format.layout == PixelLayout::Bits && !dither) ThresholdRow(pixels, width, pixels);
-  }
-}
-
-void Maker::FlushBand() {
-  if (inBand == 0) return;
-  std::thread helper;
-  if (threads > 1 && inBand > 1) {
-    try {
-      helper = std::thread([this] { MakeRows(workers[1], 1, 2); });
-    } catch (const std::system_error&) {
-      threads = 1;  // the system gives no thread: the rows are made on this one
-    }
-  }
-  if (helper.joinable()) {
-    MakeRows(workers[0], 0, 2);
-    helper.join();
+  const float* row = band.depth.data() + size_t{i} * mapWidth;
+  uint16_t* depth = worker.depth.data();
+  int64_t steepest = kStepUnknown;
+  if (wholeWidening) {
+    ConvertDepth(row, mapWidth, white, settings.crossEyed, worker.narrow.data());
+    steepest = WidenDepth(worker.narrow.data(), mapWidth, wideningFactor, depth);
   } else {
-    MakeRows(workers[0], 0, 1);
-  }
-  AwaitWriter();
-  bandPixels.swap(writing);
-  writingRows = inBand;
-  bandStart += inBand;
-  inBand = 0;
-  if (threads > 1) {
-    try {
-      writer = std::thread([this] {
-        try {
-          WriteBand();
-        } catch (...) {
-          writeError = std::current_exception();
-        }
-      });
-      return;
-    } catch (const std::system_error&) {
-      threads = 1;
+    if (across.sources != across.targets) {
+      ResampleAxis(across, row, worker.wide.data(), worker.prefix);
+      row = worker.wide.data();
     }
+    ConvertDepth(row, wide, white, settings.crossEyed, depth);
   }
-  WriteBand();
-}
-
-void Maker::WriteBand() {
-  for (uint32_t i = 0; i < writingRows; ++i) Put(writing.data() + size_t{i} * pixelBytes);
-  writingRows = 0;
-}
-
-// Waits for the band being written; a failure on the way surfaces here.
-void Maker::AwaitWriter() {
-  if (writer.joinable()) writer.join();
-  if (writeError) std::rethrow_exception(std::exchange(writeError, nullptr));
+  int32_t* same = worker.same.data();
+  if (symmetric) {
+    LinkSymmetric(depth, n, geometry, worker.link, same, nullptr, steepest);
+  } else {
+    LinkLeftToRight(depth, n, geometry, same);
+  }
+  uint8_t* pixels = band.pixels.data() + size_t{i} * pixelBytes;
+  FillRow(dots, band.firstRow + i, same, n, symmetric, worker.fill, pixels);
+  // Without error diffusion black-white rows are packed here, off the writing thread; the
+  // packed bytes fit in the front of the row's own grey bytes.
+  if (format.layout == PixelLayout::Bits && !dither) ThresholdRow(pixels, width, pixels);
 }
 
 void Maker::Put(const uint8_t* pixels) {
@@ -313,9 +291,9 @@ void Maker::Put(const uint8_t* pixels) {
 }
 
 void Maker::Finish() {
-  FlushBand();
-  AwaitWriter();
-  if (bandStart != height) {
+  HandOn();
+  FinishBandPipeline(pipeline);
+  if (rowsRead != height) {
     throw MakeError(job.depthPath + ": the depth map ended early");
   }
   FinishImage(output);
