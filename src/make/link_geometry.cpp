@@ -1,6 +1,7 @@
 // Separations and the shadow bound for one geometry, computed once per picture.
 #include "make/link_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dw {
@@ -14,8 +15,25 @@ LinkGeometry MakeLinkGeometry(double eyes, double mu) {
   g.eyes = eyes;
   g.mu = mu;
   g.separation.resize(size_t{kDepthNear} + 1);
-  for (uint32_t v = 0; v <= kDepthNear; ++v) {
-    g.separation[v] = SeparationAt(DepthOf(static_cast<uint16_t>(v)), eyes, mu);
+  // Separations only shrink as depth comes nearer, a whole number at a time: each one's run
+  // of depth values is found by halving, so that a picture a few hundred pixels wide costs a
+  // few thousand evaluations rather than 65536 (the table is made before any row).
+  const auto at = [&](uint32_t v) {
+    return SeparationAt(DepthOf(static_cast<uint16_t>(v)), eyes, mu);
+  };
+  for (uint32_t v = 0; v <= kDepthNear;) {
+    const int32_t s = at(v);
+    uint32_t last = v, beyond = kDepthNear + 1;  // at(last) == s; beyond: past the run
+    while (beyond - last > 1) {
+      const uint32_t middle = last + (beyond - last) / 2;
+      if (at(middle) == s) {
+        last = middle;
+      } else {
+        beyond = middle;
+      }
+    }
+    std::fill(g.separation.begin() + v, g.separation.begin() + last + 1, s);
+    v = last + 1;
   }
   // The line of sight from a point at depth z climbs 2 (2 - mu z) / (mu E) per pixel, at least
   // 2 (2 - mu) / (mu E). Rounded down and lowered by one unit, so the bound stays below the

@@ -154,6 +154,21 @@ TEST(SeparationAt, FollowsTheGeometry) {
   EXPECT_EQ(SeparationAt(0.5, 300, 0.5), 129);  // 300 x 0.75 / 1.75 = 128.57
 }
 
+// The geometry's table holds SeparationAt for every depth value, over the range of eye
+// separations in working pixels: a few pixels, the default, oversampled, and the widest.
+TEST(MakeLinkGeometry, TablesEveryDepthsSeparation) {
+  for (const double eyes : {5.0, 256.0, 1024.0, 4096.0 * 16, 768000.0}) {
+    for (const double mu : {0.1, 1.0 / 3, 1.0}) {
+      const LinkGeometry g = MakeLinkGeometry(eyes, mu);
+      ASSERT_EQ(g.separation.size(), size_t{kDepthNear} + 1);
+      for (uint32_t v = 0; v <= kDepthNear; ++v) {
+        ASSERT_EQ(g.separation[v], SeparationAt(DepthOf(static_cast<uint16_t>(v)), eyes, mu))
+            << "E " << eyes << ", mu " << mu << ", depth " << v;
+      }
+    }
+  }
+}
+
 TEST(LeftToRightLinks, CopyOneSeparationToTheLeft) {
   const LinkGeometry g = MakeLinkGeometry(64, 1.0 / 3);
   const Row depth = Draw(300, [](int x) { return x >= 100 && x < 200 ? 1.0 : 0.0; });
