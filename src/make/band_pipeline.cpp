@@ -9,17 +9,23 @@
 namespace dw {
 namespace {
 
+void WakeEveryone(BandPipeline& p) {
+  p.bandRead.notify_all();
+  p.bandMade.notify_all();
+  p.bandWritten.notify_all();
+}
+
 // Records the first failure and stops every thread. Called with the lock held.
 void Fail(BandPipeline& p, std::exception_ptr failure) {
   if (!p.failure) p.failure = std::move(failure);
   p.stopping = true;
-  p.changed.notify_all();
+  WakeEveryone(p);
 }
 
 void RunMaker(BandPipeline& p, int maker) {
   std::unique_lock<std::mutex> held(p.lock);
   for (;;) {
-    p.changed.wait(held, [&] { return p.stopping || p.making < p.read; });
+    p.bandRead.wait(held, [&] { return p.stopping || p.making < p.read; });
     if (p.stopping) return;
     const uint32_t slot = static_cast<uint32_t>(p.making % p.slots);
     const uint32_t row = p.nextRow++;
@@ -36,7 +42,7 @@ void RunMaker(BandPipeline& p, int maker) {
       return;
     }
     held.lock();
-    if (++p.made[slot] == p.rows[slot]) p.changed.notify_all();
+    if (++p.made[slot] == p.rows[slot]) p.bandMade.notify_one();
   }
 }
 
@@ -47,7 +53,7 @@ void RunWriter(BandPipeline& p) {
       const uint32_t slot = static_cast<uint32_t>(p.written % p.slots);
       return p.written < p.read && p.made[slot] == p.rows[slot];
     };
-    p.changed.wait(held, [&] { return p.stopping || ready(); });
+    p.bandMade.wait(held, [&] { return p.stopping || ready(); });
     if (p.stopping) return;
     const uint32_t slot = static_cast<uint32_t>(p.written % p.slots);
     const uint32_t rows = p.rows[slot];
@@ -62,7 +68,7 @@ void RunWriter(BandPipeline& p) {
     held.lock();
     p.made[slot] = 0;
     ++p.written;
-    p.changed.notify_all();
+    p.bandWritten.notify_one();
   }
 }
 
@@ -70,7 +76,7 @@ void StopThreads(BandPipeline& p) {
   {
     std::lock_guard<std::mutex> held(p.lock);
     p.stopping = true;
-    p.changed.notify_all();
+    WakeEveryone(p);
   }
   for (std::thread& t : p.makers) {
     if (t.joinable()) t.join();
@@ -104,7 +110,7 @@ void StartBandPipeline(BandPipeline& p, uint32_t slots, int makers) {
 
 uint32_t SlotToRead(BandPipeline& p) {
   std::unique_lock<std::mutex> held(p.lock);
-  p.changed.wait(held, [&] { return p.failure || p.read - p.written < p.slots; });
+  p.bandWritten.wait(held, [&] { return p.failure || p.read - p.written < p.slots; });
   if (p.failure) std::rethrow_exception(p.failure);
   return static_cast<uint32_t>(p.read % p.slots);
 }
@@ -123,13 +129,13 @@ void HandOnBand(BandPipeline& p, uint32_t rows) {
   p.rows[slot] = rows;
   p.made[slot] = 0;
   ++p.read;
-  p.changed.notify_all();
+  p.bandRead.notify_all();
 }
 
 void FinishBandPipeline(BandPipeline& p) {
   {
     std::unique_lock<std::mutex> held(p.lock);
-    p.changed.wait(held, [&] { return p.failure || p.written == p.read; });
+    p.bandWritten.wait(held, [&] { return p.failure || p.written == p.read; });
     if (p.failure) std::rethrow_exception(p.failure);
   }
   StopThreads(p);

@@ -24,7 +24,10 @@ struct BandPipeline {
   std::function<void(uint32_t slot, uint32_t rows)> writeBand;
 
   std::mutex lock;
-  std::condition_variable changed;
+  // Each kind of thread waits on its own condition, so that a hand-over wakes only the thread
+  // that can go on: makers for a band read, the writer for a band made, the reader for a slot
+  // written.
+  std::condition_variable bandRead, bandMade, bandWritten;
   uint64_t read = 0;           // bands handed on by the calling thread
   uint64_t written = 0;        // bands written
   uint64_t making = 0;         // the oldest band with rows not yet given to a maker
