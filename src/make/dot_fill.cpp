@@ -73,6 +73,16 @@ void ReduceGrey(const uint8_t* grey, int32_t n, int k, uint8_t* out) {
   }
 }
 
+// Grey working pixels, coloured and averaged into out: without oversampling straight into
+// out.
+template <typename NewDot>
+void ColourGrey(const int32_t* same, int32_t n, int k, bool rightToLeft, uint8_t* grey,
+                uint8_t* out, NewDot&& newDot) {
+  if (k == 1) return Colour(same, n, rightToLeft, out, newDot);
+  Colour(same, n, rightToLeft, grey, newDot);
+  ReduceGrey(grey, n, k, out);
+}
+
 void ReduceColour(const uint32_t* colour, int32_t n, int k, uint8_t* out) {
   const int32_t width = n / k;
   for (int32_t i = 0; i < width; ++i) {
@@ -111,8 +121,11 @@ void FillRow(const DotSource& source, uint32_t row, const int32_t* same, int32_t
   const uint64_t key = RowKey(source.seed, row);
   const uint32_t kk = static_cast<uint32_t>(k);
   const uint32_t phase = RowDotPhase(key, kk);
-  const auto dot = [key, kk, phase](int32_t x) {
-    return DotAt(key, (static_cast<uint32_t>(x) + phase) / kk);
+  // x / k as a multiplication: exact for every x of a working row (x k < 2^32), and free pixels
+  // ask for their dots often enough for a division to show.
+  const uint64_t inverse = ((uint64_t{1} << 32) + kk - 1) / kk;
+  const auto dot = [key, inverse, phase](int32_t x) {
+    return DotAt(key, static_cast<uint32_t>(((static_cast<uint32_t>(x) + phase) * inverse) >> 32));
   };
   const int channels = OutputChannels(source);
   if (channels == 3) {
@@ -129,16 +142,17 @@ void FillRow(const DotSource& source, uint32_t row, const int32_t* same, int32_t
   scratch.grey.resize(static_cast<size_t>(n));
   uint8_t* grey = scratch.grey.data();
   if (source.pattern != nullptr) {
-    Colour(same, n, rightToLeft, grey,
-           [&](int32_t x) { return static_cast<uint8_t>(PatternPixel(source, row, x)); });
+    ColourGrey(same, n, k, rightToLeft, grey, out,
+               [&](int32_t x) { return static_cast<uint8_t>(PatternPixel(source, row, x)); });
   } else if (source.dots == DotKind::Grey) {
-    Colour(same, n, rightToLeft, grey, [&](int32_t x) { return static_cast<uint8_t>(dot(x)); });
+    ColourGrey(same, n, k, rightToLeft, grey, out,
+               [&](int32_t x) { return static_cast<uint8_t>(dot(x)); });
   } else {
     const uint32_t density = source.density;
-    Colour(same, n, rightToLeft, grey,
-           [&](int32_t x) { return static_cast<uint8_t>((dot(x) & 0xFF) < density ? 255 : 0); });
+    ColourGrey(same, n, k, rightToLeft, grey, out, [&](int32_t x) {
+      return static_cast<uint8_t>((dot(x) & 0xFF) < density ? 255 : 0);
+    });
   }
-  ReduceGrey(grey, n, k, out);
 }
 
 }  // namespace dw
