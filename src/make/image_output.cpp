@@ -67,12 +67,15 @@ bool PngBegin(png_structp png, png_infop info, FileSink& sink, const ImageFormat
   const int colour = f.layout == PixelLayout::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
   png_set_IHDR(png, info, f.width, f.height, depth, colour, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Random dots do not compress: the quickest settings make the same size of file.
+  // Random dots do not compress: the quickest settings make the same size of file. Grey and
+  // colour dots repeat byte for byte one separation apart, which the quickest level finds; one-
+  // bit dots only where a separation is a whole number of bytes (a fifth smaller where the far
+  // plane is large, at about a fifth of the whole run's time), so they are stored as they are.
   if (f.compressHard) {
     png_set_compression_level(png, 6);
   } else {
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
+    png_set_compression_level(png, f.layout == PixelLayout::Bits ? 0 : 1);
   }
   const png_uint_32 pixelsPerMetre = static_cast<png_uint_32>(f.dpi / 0.0254 + 0.5);
   png_set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
