@@ -5,6 +5,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "make/link_geometry.h"
 #include "make/make_settings.h"
 
@@ -114,12 +118,31 @@ void StartDepthResampler(DepthResampler& r, uint32_t sourceWidth, uint32_t sourc
 }
 
 void ConvertDepth(const float* values, uint32_t count, float white, bool invert, uint16_t* out) {
-  // Plain float arithmetic and comparisons, so that the loop runs on whole vectors.
   const float scale = kDepthNear / white;
   const float top = kDepthNear + 0.49f;
   // 65535 - d is d with all 16 bits flipped.
   const int32_t flip = invert ? static_cast<int32_t>(kDepthNear) : 0;
-  for (uint32_t x = 0; x < count; ++x) {
+  uint32_t x = 0;
+#if defined(__SSE2__)
+  // Eight at a time. Compilers pack 32-bit values into 16 bits slowly without SSE4.1's
+  // unsigned pack; lowered by 32768 first, they fit the signed pack, and flipping the top bit
+  // raises them again.
+  const __m128 scales = _mm_set1_ps(scale), half = _mm_set1_ps(0.5f);
+  const __m128 zero = _mm_setzero_ps(), tops = _mm_set1_ps(top);
+  const __m128i lower = _mm_set1_epi32(32768);
+  const __m128i raise = _mm_set1_epi16(static_cast<int16_t>(0x8000 ^ flip));
+  for (; x + 8 <= count; x += 8) {
+    const auto convert = [&](const float* v) {
+      const __m128 scaled = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(v), scales), half);
+      const __m128 clamped = _mm_min_ps(_mm_max_ps(scaled, zero), tops);
+      // Truncation rounds down while the values are not negative, as in the loop below.
+      return _mm_sub_epi32(_mm_cvttps_epi32(clamped), lower);
+    };
+    const __m128i packed = _mm_packs_epi32(convert(values + x), convert(values + x + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_xor_si128(packed, raise));
+  }
+#endif
+  for (; x < count; ++x) {
     const float v = std::min(std::max(values[x] * scale + 0.5f, 0.0f), top);
     out[x] = static_cast<uint16_t>(static_cast<int32_t>(v) ^ flip);
   }

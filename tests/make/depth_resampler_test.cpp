@@ -139,5 +139,26 @@ TEST(DepthResampler, InvertsAndClampsDepth) {
   EXPECT_EQ(rows[0], (std::vector<uint16_t>{65535, 0, 0}));
 }
 
+// Long rows take the eight-at-a-time way: every value, clamped or not, inverted or not, and
+// the ones that end a row short of eight, converts as the rule says: the nearest of 0..65535
+// to value / white x 65535, halves rounded up.
+TEST(ConvertDepth, LongRowsConvertAsTheRuleSays) {
+  std::vector<float> values = {-5, 0, 0.0001f, 49.9f, 50, 99.999f, 100, 250, 1e9f, -1e9f};
+  for (int i = 0; i <= 1000; ++i) values.push_back(static_cast<float>(i) / 10);
+  // Around the middle of the range, where the eight-at-a-time way changes sign on the way.
+  for (int i = 0; i <= 200; ++i) values.push_back(49.99f + static_cast<float>(i) * 0.0001f);
+  for (const bool invert : {false, true}) {
+    std::vector<uint16_t> out(values.size());
+    ConvertDepth(values.data(), static_cast<uint32_t>(values.size()), 100, invert, out.data());
+    for (size_t x = 0; x < values.size(); ++x) {
+      const float scaled = values[x] * (65535.0f / 100) + 0.5f;
+      const float clamped = std::clamp(scaled, 0.0f, 65535.49f);
+      const uint16_t expected = static_cast<uint16_t>(static_cast<int32_t>(clamped));
+      EXPECT_EQ(out[x], invert ? 65535 - expected : expected)
+          << "value " << values[x] << (invert ? ", inverted" : "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dw
