@@ -23,7 +23,8 @@ for round in $(seq "$rounds"); do
   hyperfine -N --warmup 2 --runs 5 --export-csv "$work/round$round.csv" \
     -n pamstereogram "pamstereogram -dpi 100 -eyesep 2.56 -depth 0.3333 $work/depth.pgm" \
     -n oversample-1 "$build/depthweave make $work/depth.pgm -o - $geometry --oversample 1" \
-    -n defaults "$build/depthweave make $work/depth.pgm -o - $geometry" >/dev/null
+    -n defaults "$build/depthweave make $work/depth.pgm -o - $geometry" \
+    >/dev/null 2>"$work/round$round.log" || { cat "$work/round$round.log" >&2; exit 2; }
 done
 peak=$( { /usr/bin/time -f '%M' "$build/depthweave" make "$work/depth.pgm" -o "$work/big.png" \
           --width 4096 --height 4096 >/dev/null; } 2>&1 | tail -1)
