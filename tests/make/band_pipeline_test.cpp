@@ -38,6 +38,14 @@ void Wire(BandPipeline& p, Picture& picture, int failAtBand = -1) {
   };
 }
 
+// Starts the pipeline with `makers` maker threads and slots for the picture's bands.
+void Start(BandPipeline& p, Picture& picture, int makers, int failAtBand = -1) {
+  StartBandPipeline(p, 3, makers);
+  picture.slots.assign(p.slots, std::vector<int>(kRowsPerBand, -1));
+  picture.made.assign(p.slots, std::vector<int>(kRowsPerBand, -1));
+  Wire(p, picture, failAtBand);
+}
+
 // Reads `bands` bands through the pipeline, the last one of 2 rows.
 void ReadBands(BandPipeline& p, Picture& picture, int bands) {
   for (int band = 0; band < bands; ++band) {
@@ -53,10 +61,7 @@ class BandPipelineThreads : public ::testing::TestWithParam<int> {};
 TEST_P(BandPipelineThreads, MakesEveryRowAndWritesBandsInOrder) {
   Picture picture;  // first: the pipeline's threads use it until the pipeline is gone
   BandPipeline p;
-  StartBandPipeline(p, 3, GetParam());
-  picture.slots.assign(p.slots, std::vector<int>(kRowsPerBand, -1));
-  picture.made.assign(p.slots, std::vector<int>(kRowsPerBand, -1));
-  Wire(p, picture);
+  Start(p, picture, GetParam());
   ReadBands(p, picture, 40);
   FinishBandPipeline(p);
   std::vector<int> expected(40);
@@ -68,10 +73,7 @@ TEST_P(BandPipelineThreads, MakesEveryRowAndWritesBandsInOrder) {
 TEST_P(BandPipelineThreads, AFailedWriteReachesTheReader) {
   Picture picture;  // first: the pipeline's threads use it until the pipeline is gone
   BandPipeline p;
-  StartBandPipeline(p, 3, GetParam());
-  picture.slots.assign(p.slots, std::vector<int>(kRowsPerBand, -1));
-  picture.made.assign(p.slots, std::vector<int>(kRowsPerBand, -1));
-  Wire(p, picture, 7);
+  Start(p, picture, GetParam(), 7);
   EXPECT_THROW(
       {
         ReadBands(p, picture, 40);
@@ -85,10 +87,7 @@ TEST_P(BandPipelineThreads, AReaderThatGivesUpLeavesNoThreadBehind) {
   Picture picture;
   {
     BandPipeline p;
-    StartBandPipeline(p, 3, GetParam());
-    picture.slots.assign(p.slots, std::vector<int>(kRowsPerBand, -1));
-    picture.made.assign(p.slots, std::vector<int>(kRowsPerBand, -1));
-    Wire(p, picture);
+    Start(p, picture, GetParam());
     ReadBands(p, picture, 2);
     // No FinishBandPipeline: the reader failed; going out of scope must join every thread.
   }
