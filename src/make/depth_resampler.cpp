@@ -150,6 +150,42 @@ void ConvertDepth(const float* values, uint32_t count, float white, bool invert,
 
 namespace {
 
+#if defined(__SSE2__)
+// Four sources j .. j + 3, none at an end, widened four times at once by the rule of
+// WidenDepthBy below: sixteen targets, each source's four side by side.
+inline void WidenFourTimesFourAtOnce(const uint16_t* narrow, uint32_t j, uint16_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto load = [&](uint32_t at) {  // narrow[at .. at + 3] as 32-bit lanes
+    const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(narrow + at));
+    return _mm_unpacklo_epi16(four, zero);
+  };
+  const __m128i here = load(j);
+  const __m128i down = _mm_sub_epi32(here, load(j - 1)), up = _mm_sub_epi32(load(j + 1), here);
+  const __m128i four = _mm_set1_epi32(4);
+  const auto thrice = [](__m128i v) { return _mm_add_epi32(v, _mm_slli_epi32(v, 1)); };
+  // here + floor((w d + 4) / 8), w = -3 and -1 towards the source before, 1 and 3 after.
+  const auto target = [&](__m128i numerator) {
+    return _mm_add_epi32(here, _mm_srai_epi32(numerator, 3));
+  };
+  const __m128i t0 = target(_mm_sub_epi32(four, thrice(down)));
+  const __m128i t1 = target(_mm_sub_epi32(four, down));
+  const __m128i t2 = target(_mm_add_epi32(up, four));
+  const __m128i t3 = target(_mm_add_epi32(thrice(up), four));
+  // From one target of four sources a vector to four targets of one source a vector.
+  const __m128i low01 = _mm_unpacklo_epi32(t0, t1), low23 = _mm_unpacklo_epi32(t2, t3);
+  const __m128i high01 = _mm_unpackhi_epi32(t0, t1), high23 = _mm_unpackhi_epi32(t2, t3);
+  const __m128i s0 = _mm_unpacklo_epi64(low01, low23), s1 = _mm_unpackhi_epi64(low01, low23);
+  const __m128i s2 = _mm_unpacklo_epi64(high01, high23), s3 = _mm_unpackhi_epi64(high01, high23);
+  // 0..65535 into 16 bits through the signed pack: lowered by 32768, then the top bit flipped.
+  const __m128i lower = _mm_set1_epi32(32768), raise = _mm_set1_epi16(-32768);
+  const auto pack = [&](__m128i a, __m128i b) {
+    return _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(a, lower), _mm_sub_epi32(b, lower)), raise);
+  };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t{j} * 4), pack(s0, s1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t{j} * 4 + 8), pack(s2, s3));
+}
+#endif
+
 // K targets per source (K 0: k of them, k not known in advance), half interpolated towards the
 // source before, half towards the one after, in whole numbers: target m of a source with the
 // step d towards its neighbour is here + (2m + 1 - K) d / 2K, rounded half up.
@@ -187,8 +223,14 @@ void WidenDepthBy(const uint16_t* narrow, uint32_t sources, uint32_t k, uint16_t
   const uint32_t last = sources - 1;
   if (last == 0) return widen(0, narrow[0], narrow[0], narrow[0]);
   widen(0, narrow[0], narrow[0], narrow[1]);
-  int32_t before = narrow[0], here = narrow[1];
-  for (uint32_t j = 1; j < last; ++j) {
+  uint32_t j = 1;
+#if defined(__SSE2__)
+  if constexpr (K == 4) {
+    for (; j + 4 <= last; j += 4) WidenFourTimesFourAtOnce(narrow, j, out);
+  }
+#endif
+  int32_t before = narrow[j - 1], here = narrow[j];
+  for (; j < last; ++j) {
     const int32_t after = narrow[j + 1];
     widen(j, before, here, after);
     before = here;

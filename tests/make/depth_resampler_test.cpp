@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -69,6 +70,14 @@ TEST(WidenDepth, MatchesTheBilinearRowAndBoundsItsSteps) {
     uint32_t steepest = 0;
     for (uint32_t x = 0; x < sources * k; ++x) {
       EXPECT_NEAR(out[x], expected[x], 1) << "k " << k << " x " << x;
+      // And exactly the whole-number rule: here + (2m + 1 - k) d / 2k, rounded half up, d the
+      // step towards the source before (first half) or after (second half), ends their own.
+      const uint32_t j = x / k, m = x % k;
+      const int here = narrow[j];
+      const int d =
+          m < k / 2 ? here - narrow[j > 0 ? j - 1 : 0] : narrow[j + 1 < sources ? j + 1 : j] - here;
+      const double exact = here + std::floor(((2.0 * m + 1 - k) * d + k) / (2.0 * k));
+      ASSERT_EQ(out[x], static_cast<uint16_t>(exact)) << "k " << k << " x " << x;
       if (x > 0)
         steepest = std::max(steepest, static_cast<uint32_t>(std::abs(out[x] - out[x - 1])));
     }
