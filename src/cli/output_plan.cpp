@@ -44,4 +44,18 @@ bool ClaimOutput(OutputPlan& plan, const std::string& output) {
   return plan.written.insert(key).second;
 }
 
+bool MayWriteOutput(OutputPlan& plan, const std::string& picture, const std::string& output,
+                    const char* command, std::ostream& err) {
+  if (SameHostFile(picture, output)) {
+    err << "depthweave " << command << ": " << output << ": output would replace the input\n";
+    return false;
+  }
+  if (!ClaimOutput(plan, output)) {
+    err << "depthweave " << command << ": " << output << ": already written for another file; "
+        << picture << " skipped\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace dw

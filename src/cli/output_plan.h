@@ -4,6 +4,7 @@
 // output: the second is refused rather than written over the first.
 #pragma once
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,5 +30,11 @@ std::string OutputFor(const OutputPlan& plan, const std::string& picture,
 
 // Notes an output about to be made; false when this run already made it for another picture.
 bool ClaimOutput(OutputPlan& plan, const std::string& output);
+
+// Whether `command` may write `output` for `picture`: not over the picture itself, and not
+// over what this run already made for another picture (claimed when it may). When not, the
+// reason is said on err.
+bool MayWriteOutput(OutputPlan& plan, const std::string& picture, const std::string& output,
+                    const char* command, std::ostream& err);
 
 }  // namespace dw

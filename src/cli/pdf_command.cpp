@@ -44,15 +44,7 @@ std::string PrintPageContent(const std::string& title) {
 // One picture's PDF; 0 when it was written, 1 when not (the reason said on err).
 int WriteOnePdf(const std::string& path, const std::string& target, const PictureOptions& options,
                 OutputPlan& plan, std::ostream& out, std::ostream& err) {
-  if (SameHostFile(path, target)) {
-    err << "depthweave pdf: " << target << ": output would replace the input\n";
-    return 1;
-  }
-  if (!ClaimOutput(plan, target)) {
-    err << "depthweave pdf: " << target << ": already written for another file; " << path
-        << " skipped\n";
-    return 1;
-  }
+  if (!MayWriteOutput(plan, path, target, "pdf", err)) return 1;
   try {
     auto batch = StartPictureBatch(path, kViewPostScript, options.settings);
     if (!PictureIsDrawable(*batch, path, err, "pdf")) return 1;

@@ -35,15 +35,7 @@ int WriteOneDocument(const std::string& path, const std::string& target,
     AppState& app = batch->app;
     PictureRequest request = CurrentPictureRequest(app);
     request.postScript.path = target;
-    if (SameHostFile(path, target)) {
-      err << "depthweave ps: " << target << ": output would replace the input\n";
-      return 1;
-    }
-    if (!ClaimOutput(plan, target)) {
-      err << "depthweave ps: " << target << ": already written for another file; " << path
-          << " skipped\n";
-      return 1;
-    }
+    if (!MayWriteOutput(plan, path, target, "ps", err)) return 1;
     // The program's own check before an export; a folder that is not there is left to the
     // write, which names the real problem.
     const std::string folder = FolderPart(target).empty() ? "." : FolderPart(target);

@@ -35,15 +35,7 @@ constexpr const char* kRenderUsage =
 int RenderOne(const std::string& path, const std::string& output, ViewMode mode,
               const PictureOptions& options, OutputPlan& plan, std::ostream& out,
               std::ostream& err) {
-  if (SameHostFile(path, output)) {
-    err << "depthweave render: " << output << ": output would replace the input\n";
-    return 1;
-  }
-  if (!ClaimOutput(plan, output)) {
-    err << "depthweave render: " << output << ": already written for another file; " << path
-        << " skipped\n";
-    return 1;
-  }
+  if (!MayWriteOutput(plan, path, output, "render", err)) return 1;
   try {
     auto batch = StartPictureBatch(path, mode, options.settings);
     AppState& app = batch->app;
