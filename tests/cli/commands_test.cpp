@@ -13,6 +13,7 @@
 
 #include "support/command_line.h"
 #include "support/images.h"
+#include "support/ordinary_user.h"
 #include "support/pictures.h"
 #include "support/test_files.h"
 
@@ -162,10 +163,12 @@ TEST_F(Commands, PsWritesBesideThePictureOrWhereAsked) {
 
 TEST_F(Commands, PsToStandardOutputAndThroughALink) {
   ASSERT_EQ(RunCli({"ps", picture, "-o", dir / "doc.ps"}).code, 0);
+  // The program itself, as an ordinary user, with standard output sent to a file of the test's.
   const std::string piped = dir / "piped.ps";
-  const std::string command =
-      "'" + std::string(DEPTHWEAVE_BINARY) + "' ps '" + picture + "' -o - > '" + piped + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  TempDir programFolder;
+  ASSERT_EQ(test::RunWithOutputCaptured(dir.path(), "ps " + test::ShellQuoted(picture) + " -o -",
+                                        piped, programFolder.path(), DEPTHWEAVE_BINARY),
+            0);
   EXPECT_EQ(ReadFile(piped), ReadFile(dir / "doc.ps"));
   // Writing through a link replaces the file it points to and keeps the link.
   fs::create_symlink("doc.ps", dir / "link.ps");

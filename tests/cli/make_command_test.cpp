@@ -249,12 +249,10 @@ TEST_F(MakeCommand, StandardOutputGetsThePngAlone) {
   const std::string expected = ReadFile(dir / "out.png");
   // The program itself, as an ordinary user, with standard output sent to a file of the test's.
   const std::string captured = dir / "captured.png";
-  test::GiveToOrdinaryUser(dir.path());
   TempDir programFolder;
-  const std::string program = test::ProgramForOrdinaryUser(programFolder.path(), DEPTHWEAVE_BINARY);
-  const std::string line = test::ShellQuoted(program) + " make " + test::ShellQuoted(map) +
-                           " -o - > " + test::ShellQuoted(captured);
-  ASSERT_EQ(std::system(test::AsOrdinaryUser(line).c_str()), 0);
+  ASSERT_EQ(test::RunWithOutputCaptured(dir.path(), "make " + test::ShellQuoted(map) + " -o -",
+                                        captured, programFolder.path(), DEPTHWEAVE_BINARY),
+            0);
   EXPECT_EQ(ReadFile(captured), expected);
 }
 

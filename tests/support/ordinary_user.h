@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -50,6 +51,19 @@ inline void GiveToOrdinaryUser(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return;
   }
+}
+
+// Runs the program as the ordinary user, arguments quoted for sh, its standard output sent to
+// `captured`, a file in `folder`, which is handed to that user first (so a fault that replaced
+// "the standard output" could reach only that file); the exit status as std::system gives it.
+inline int RunWithOutputCaptured(const std::filesystem::path& folder, const std::string& arguments,
+                                 const std::filesystem::path& captured,
+                                 const std::filesystem::path& programFolder,
+                                 const std::string& program) {
+  GiveToOrdinaryUser(folder);
+  const std::string line = ShellQuoted(ProgramForOrdinaryUser(programFolder, program)) + " " +
+                           arguments + " > " + ShellQuoted(captured.string());
+  return std::system(AsOrdinaryUser(line).c_str());
 }
 
 }  // namespace dw::test
