@@ -15,54 +15,19 @@
 #include "pdf/pdf_writer.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/video/png_sink.h"
 
 namespace dw {
 
 namespace {
 
-constexpr size_t kWriteBuffer = 1 << 16;
-
-// The bytes on their way to the file. Plain data: libpng leaves its errors by longjmp.
-struct FileSink {
-  int fd = -1;
-  int writeErrno = 0;
-  std::vector<uint8_t> buffer;
-  char message[160] = {};
-};
-
-void FlushSink(FileSink& sink) {
-  if (sink.writeErrno == 0 && !sink.buffer.empty()) {
-    sink.writeErrno = WriteAll(sink.fd, sink.buffer.data(), sink.buffer.size());
-  }
-  sink.buffer.clear();
-}
-
-void Put(FileSink& sink, const uint8_t* data, size_t length) {
-  sink.buffer.insert(sink.buffer.end(), data, data + length);
-  if (sink.buffer.size() >= kWriteBuffer) FlushSink(sink);
-}
-
-void PngWrite(png_structp png, png_bytep data, size_t length) {
-  auto* sink = static_cast<FileSink*>(png_get_io_ptr(png));
-  Put(*sink, data, length);
-  if (sink->writeErrno != 0) png_error(png, "write failed");
-}
-
-void PngFlush(png_structp) {}
-
-void PngFail(png_structp png, png_const_charp message) {
-  auto* sink = static_cast<FileSink*>(png_get_error_ptr(png));
-  std::snprintf(sink->message, sizeof sink->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void PngWarn(png_structp, png_const_charp) {}
+constexpr size_t kWriteBuffer = 1 << 16;  // PDF bytes gathered before they go on
 
 // Each call that may reach libpng's error handler holds its own jump target and nothing that
 // needs destroying.
 bool PngBegin(png_structp png, png_infop info, FileSink& sink, const ImageFormat& f) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, &sink, PngWrite, PngFlush);
+  png_set_write_fn(png, &sink, PngSinkWrite, PngSinkFlush);
   const int depth = f.layout == PixelLayout::Bits ? 1 : 8;
   const int colour = f.layout == PixelLayout::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
   png_set_IHDR(png, info, f.width, f.height, depth, colour, PNG_INTERLACE_NONE,
@@ -154,7 +119,7 @@ namespace {
 
 void PassPdfBytes(ImageWriter& w) {
   std::string& bytes = w.pdf.out;
-  Put(w.sink, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  PutInSink(w.sink, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   TakenPdfBytes(w.pdf);
   if (w.sink.writeErrno != 0) Failed(w);
 }
@@ -166,9 +131,8 @@ void BeginImage(ImageOutput& output, const std::string& path, const ImageFormat&
   ImageWriter& w = *output.writer;
   w.format = format;
   w.path = path;
-  w.sink.buffer.reserve(kWriteBuffer + 4096);
   if (format.kind == ImageFileKind::Png) {
-    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w.sink, PngFail, PngWarn);
+    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w.sink, PngSinkError, PngSinkWarning);
     if (w.png != nullptr) w.info = png_create_info_struct(w.png);
     if (w.info == nullptr) throw RuntimeError(kErrorDiskWrite, path + ": out of memory");
   }

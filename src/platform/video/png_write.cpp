@@ -15,6 +15,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/video/png_sink.h"
 #include "platform/video/text_raster.h"
 
 namespace dw {
@@ -30,35 +31,11 @@ struct PngImage {
   png_bytep* rows = nullptr;
 };
 
-// Shared with libpng's callbacks. Plain data only: libpng leaves its errors by longjmp.
-struct PngSink {
-  int fd = -1;
-  int writeErrno = 0;  // errno of the write that failed, 0 when libpng itself complained
-  char message[160] = {};
-};
-
-void WriteData(png_structp png, png_bytep data, size_t length) {
-  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  if (const int err = WriteAll(sink->fd, data, length); err != 0) {
-    sink->writeErrno = err;
-    png_error(png, "write failed");
-  }
-}
-
-void FlushData(png_structp) {}
-
-void OnPngError(png_structp png, png_const_charp message) {
-  auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
-  std::snprintf(sink->message, sizeof sink->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
 // Returns false, with the reason in sink, when libpng gives up. libpng's errors come back here
 // by longjmp, so this frame must hold nothing that needs destroying.
-bool EncodePng(const PngImage& image, PngSink& sink) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+bool EncodePng(const PngImage& image, FileSink& sink) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngSinkError, PngSinkWarning);
   if (png == nullptr) {
     std::snprintf(sink.message, sizeof sink.message, "out of memory");
     return false;
@@ -73,7 +50,7 @@ bool EncodePng(const PngImage& image, PngSink& sink) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, &sink, WriteData, FlushData);
+  png_set_write_fn(png, &sink, PngSinkWrite, PngSinkFlush);
   png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colourType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (image.palette != nullptr) png_set_PLTE(png, info, image.palette, image.paletteSize);
@@ -86,12 +63,13 @@ bool EncodePng(const PngImage& image, PngSink& sink) {
 
 void WritePngFile(const std::string& path, const PngImage& image) {
   Replacement file = BeginReplacement(path, path);
-  PngSink sink;
+  FileSink sink;
   sink.fd = file.fd;
   if (!EncodePng(image, sink) && sink.writeErrno == 0) {
     AbandonReplacement(file);
     throw RuntimeError(kErrorDiskWrite, path + ": " + sink.message);
   }
+  FlushSink(sink);
   CommitReplacement(file, sink.writeErrno, path);
 }
 
