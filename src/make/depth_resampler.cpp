@@ -35,44 +35,11 @@ void PrepareAxis(AxisResampler& axis, uint32_t sources, uint32_t targets) {
   }
 }
 
-namespace {
-
-// K targets per source: each lies between its own source and the one on the near side, at a
-// fraction that repeats for every source.
-template <uint32_t K>
-void Widen(const float* in, uint32_t sources, float* out) {
-  const uint32_t last = sources - 1;
-  for (uint32_t j = 0; j <= last; ++j) {
-    const float here = in[j];
-    const float down = here - in[j > 0 ? j - 1 : 0];
-    const float up = in[j < last ? j + 1 : last] - here;
-    float* o = out + size_t{j} * K;
-    for (uint32_t m = 0; m < K / 2; ++m) o[m] = here + ((m + 0.5f) / K - 0.5f) * down;
-    for (uint32_t m = K / 2; m < K; ++m) o[m] = here + ((m + 0.5f) / K - 0.5f) * up;
-  }
-}
-
-}  // namespace
-
 void ResampleAxis(const AxisResampler& axis, const float* in, float* out,
                   std::vector<double>& prefixMemory) {
   if (axis.sources == axis.targets) {
     std::copy(in, in + axis.targets, out);
     return;
-  }
-  if (!axis.average && axis.targets % axis.sources == 0) {
-    switch (axis.targets / axis.sources) {
-      case 2:
-        return Widen<2>(in, axis.sources, out);
-      case 4:
-        return Widen<4>(in, axis.sources, out);
-      case 8:
-        return Widen<8>(in, axis.sources, out);
-      case 16:
-        return Widen<16>(in, axis.sources, out);
-      default:
-        break;
-    }
   }
   if (!axis.average) {
     const uint32_t* first = axis.first.data();

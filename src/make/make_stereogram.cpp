@@ -90,10 +90,9 @@ struct Maker : GreyImageSink {
   ImageOutput output;
   DepthResampler resampler;
   AxisResampler across;
-  // Working rows a whole number of times (more than once) as wide as the map are widened from
-  // depth values converted at the map's width.
-  bool wholeWidening = false;
-  uint32_t wideningFactor = 1;
+  // k when working rows are k times as wide as the map (2 .. kMaxOversample): they are widened
+  // from depth values converted at the map's width. 0 otherwise.
+  uint32_t wholeWidening = 0;
   float white = 1;
   Ditherer ditherer;
   bool dither = false;  // black-white rows averaged from working pixels: error diffusion
@@ -204,9 +203,9 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
   StartDepthResampler(resampler, mapWidth, mapHeight, height);
   PrepareAxis(across, mapWidth, static_cast<uint32_t>(n));
   const uint32_t working = static_cast<uint32_t>(n);
-  wholeWidening = working > mapWidth && working % mapWidth == 0 &&
-                  working / mapWidth <= static_cast<uint32_t>(kMaxOversample);
-  wideningFactor = wholeWidening ? working / mapWidth : 1;
+  const bool whole = working > mapWidth && working % mapWidth == 0 &&
+                     working / mapWidth <= static_cast<uint32_t>(kMaxOversample);
+  wholeWidening = whole ? working / mapWidth : 0;
   white = static_cast<float>(mapWhite);
   this->mapWidth = mapWidth;
   sourceRow.resize(mapWidth);
@@ -258,9 +257,9 @@ void Maker::MakeRow(RowWorker& worker, Band& band, uint32_t i) {
   const float* row = band.depth.data() + size_t{i} * mapWidth;
   uint16_t* depth = worker.depth.data();
   int64_t steepest = kStepUnknown;
-  if (wholeWidening) {
+  if (wholeWidening != 0) {
     ConvertDepth(row, mapWidth, white, settings.crossEyed, worker.narrow.data());
-    steepest = WidenDepth(worker.narrow.data(), mapWidth, wideningFactor, depth);
+    steepest = WidenDepth(worker.narrow.data(), mapWidth, wholeWidening, depth);
   } else {
     if (across.sources != across.targets) {
       ResampleAxis(across, row, worker.wide.data(), worker.prefix);
