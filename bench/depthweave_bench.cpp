@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "bench_pictures.h"
+#include "picture/decoder.h"
+#include "picture/validation.h"
 #include "platform/headless/headless_front_end.h"
-#include "rle/decoder.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include <new>
 #include <string>
 
-#include "cli/depth_map.h"
+#include "depth/depth_map.h"
 
 namespace dw::fuzz {
 

@@ -1,5 +1,5 @@
-// Fuzzing the depth-picture reader: any bytes as a picture file, validated and, when valid,
-// decoded row by row (header, codes, back-references, row filling) without drawing a view.
+// Fuzzing the depth-picture reader: any bytes as a picture file, checked and, when it passes,
+// decoded row by row (header, codes, back-references, row filling), as every view decodes it.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,8 +9,7 @@
 #include <string>
 
 #include "platform/dos/runtime_error.h"
-#include "platform/headless/headless_front_end.h"
-#include "rle/decoder.h"
+#include "rle/picture_reader.h"
 
 namespace {
 
@@ -28,29 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data, 1, size, f);
   std::fclose(f);
 
-  // The machine and the picture state are large and live for the whole run, as in the
-  // program; a count-only decoding reads nothing of them that an earlier input could leave.
-  static dw::HeadlessFrontEnd frontEnd;
-  static dw::Machine machine;
-  static auto work = std::make_unique<dw::PictureWork>();
-  static const bool ready = [] {
-    machine.dos = dw::HostFileAccess();  // the picture is a host file
-    dw::AttachFrontEnd(machine, frontEnd);
-    return true;
-  }();
-  (void)ready;
-  dw::InputState input;
-  std::string message;
-  uint8_t lastKey = 0;
+  static const dw::DosState host = dw::HostFileAccess();
+  static auto buffer = std::make_unique<dw::FileBuffer>();
   try {
-    if (dw::ValidatePictureFile(machine, path, work->stereo.graphics, message,
-                                work->decoder.buffer) != dw::PictureVerdict::Valid) {
-      return 0;
-    }
-    dw::PictureRequest request;
-    request.path = path;
-    request.mode = dw::kViewCountRows;
-    dw::DecodePicture(machine, *work, request, input, lastKey);
+    if (dw::CheckPicture(host, path, *buffer) != dw::PictureVerdict::Valid) return 0;
+    uint64_t rows = 0;
+    dw::DecodePictureRows(host, path, false, [&rows](const dw::DepthRow&) { ++rows; });
   } catch (const dw::RuntimeError&) {
   }
   return 0;

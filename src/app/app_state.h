@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "rle/decoder.h"
+#include "picture/decoder.h"
 #include "stereo/picture_types.h"
 #include "textui/browser.h"
 #include "textui/input.h"

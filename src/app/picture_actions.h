@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "picture/validation.h"
 #include "platform/machine.h"
 
 namespace dw {

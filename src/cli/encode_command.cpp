@@ -8,8 +8,8 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/depth_map.h"
 #include "cli/picture_options.h"
+#include "depth/depth_map.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
 #include "rle/picture_writer.h"

@@ -8,8 +8,8 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/depth_map.h"
 #include "cli/picture_options.h"
+#include "depth/depth_map.h"
 #include "make/make_error.h"
 #include "make/make_stereogram.h"
 #include "platform/dos/files.h"

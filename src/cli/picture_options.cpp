@@ -16,20 +16,6 @@ std::string ReadPictureOptions(const ParsedArguments& parsed, PictureOptions& op
   return "";
 }
 
-const char* VerdictProblem(PictureVerdict verdict) {
-  switch (verdict) {
-    case PictureVerdict::Valid:
-      return "";
-    case PictureVerdict::ChecksumError:
-      return "checksum error";
-    case PictureVerdict::IncompleteHeader:
-      return "the file ends inside its header";
-    case PictureVerdict::BadFactors:
-      return "bad repeat factors (horizontal must divide 512, vertical must be at least 1)";
-  }
-  return "";
-}
-
 bool PictureIsDrawable(Batch& batch, const std::string& path, std::ostream& err,
                        const char* command) {
   AppState& app = batch.app;

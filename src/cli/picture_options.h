@@ -8,6 +8,7 @@
 #include "app/picture_actions.h"
 #include "cli/arguments.h"
 #include "cli/batch.h"
+#include "picture/validation.h"
 #include "platform/dos/runtime_error.h"
 #include "rle/picture_file.h"
 
@@ -19,9 +20,6 @@ struct PictureOptions {
 
 // Fills options from the parsed arguments; returns a problem text, empty when all is well.
 std::string ReadPictureOptions(const ParsedArguments& parsed, PictureOptions& options);
-
-// What is wrong with a picture of this verdict, for a command's error line ("" when valid).
-const char* VerdictProblem(PictureVerdict verdict);
 
 // Validates the file as a picture action does; on refusal writes one line naming the file and
 // the reason and returns false.

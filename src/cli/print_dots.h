@@ -1,6 +1,6 @@
-// The printed stereogram as dots: the document the PostScript writer makes for a picture, read
-// back into its 1280 x 1033 one-bit image, so that every other form of the print (a PNG, a PDF)
-// has exactly the document's dots.
+// The printed stereogram as dots: the print's rows, as the decoder hands them on, gathered into
+// its 1280 x 1033 one-bit image, so that every other form of the print (a PNG, a PDF) has
+// exactly the dots of the PostScript document.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +8,19 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "stereo/print_rows.h"
 
 namespace dw {
 
-inline constexpr int kPrintWidth = 1280;
-inline constexpr int kPrintHeight = 1033;
+// Gathers the print's rows: kPrintWidth bytes a row, 1 a white dot and 0 a black one.
+class PrintDots final : public PrintSink {
+ public:
+  std::vector<uint8_t> dots;
+  void PrintRow(PrintRowKind kind, const uint8_t* row) override;
+};
 
-// The image rows of a document: the hexadecimal lines after "bitdump", 1 a white dot, 0 a
-// black one; empty when the document is malformed.
-std::vector<uint8_t> DotsOfDocument(const std::string& document);
-
-// Decodes the batch's picture into a document in memory and returns its dots. Returns false
-// when the picture data is damaged. Throws RuntimeError when the document came out malformed.
+// Decodes the batch's picture into its print and returns the print's dots, kPrintWidth x
+// kPrintHeight. Returns false when the picture data is damaged.
 bool PrintDotsOfPicture(Batch& batch, std::vector<uint8_t>& dots, std::string& title);
 
 }  // namespace dw

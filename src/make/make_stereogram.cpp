@@ -13,8 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/depth_map.h"
-#include "cli/depth_picture_rows.h"
+#include "depth/depth_source.h"
 #include "make/band_pipeline.h"
 #include "make/depth_resampler.h"
 #include "make/dither.h"
@@ -302,17 +301,9 @@ void Maker::Finish() {
 
 void MakeStereogram(const MakeJob& job) {
   Maker maker(job);
-  if (IsDepthPictureName(job.depthPath)) {
-    const std::vector<DepthRow> rows = ReadDepthPictureRows(job.depthPath, kMaxOutputSide);
-    maker.Begin(kRowSamples, static_cast<uint32_t>(rows.size()), 63);
-    std::vector<double> grey(kRowSamples);
-    for (const DepthRow& row : rows) {
-      std::copy(row.begin(), row.end(), grey.begin());
-      maker.Row(grey.data());
-    }
-  } else {
-    ReadGreyImage(job.depthPath, maker);
-  }
+  DepthLimits limits;
+  limits.maxRows = kMaxOutputSide;
+  ReadDepthSource(job.depthPath, maker, limits);
   maker.Finish();
 }
 

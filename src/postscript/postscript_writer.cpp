@@ -3,11 +3,7 @@
 
 #include <array>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
-
-#include "textui/number_text.h"
-#include "textui/text_screen.h"
 
 namespace dw {
 namespace {
@@ -60,21 +56,13 @@ void WriteLine(TextFileWriter& file, std::string_view text) {
   WriteLineEnd(file);
 }
 
-// Nine rows that draw two small black triangles pointing down over columns 511 and 767.
-void WriteMarkerRows(TextFileWriter& file) {
-  for (int m = 1; m <= 9; ++m) {
-    const int reach = 9 - m;
-    for (int group = 0; group < 320; ++group) {
-      int v = 0;
-      for (int bit = 0; bit < 4; ++bit) {
-        const int p = group * 4 + bit;
-        const bool black = std::abs(p - 511) <= reach || std::abs(p - 767) <= reach;
-        v = (v << 1) | (black ? 0 : 1);
-      }
-      WriteChar(file, kLowerHex[v]);
-    }
-    WriteLineEnd(file);
+// A marker row, four dots to a lower-case digit.
+void WriteMarkerRow(TextFileWriter& file, const uint8_t* dots) {
+  for (int group = 0; group < kPrintWidth / 4; ++group) {
+    const uint8_t* four = dots + 4 * group;
+    WriteChar(file, kLowerHex[four[0] << 3 | four[1] << 2 | four[2] << 1 | four[3]]);
   }
+  WriteLineEnd(file);
 }
 
 // Eight dots (bytes of 0 or 1) as one byte, the first in the most significant bit. The
@@ -92,16 +80,6 @@ constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
   for (int v = 0; v < 256; ++v) pairs[v] = {kUpperHex[v >> 4], kUpperHex[v & 15]};
   return pairs;
 }();
-
-// The percentage done, rounded to the nearest whole number with a half going up, after the
-// notice on row 12. It changes about once in ten rows, and only then is it written again.
-void ShowProgress(Machine& machine, PostScriptState& ps) {
-  const int percent = (ps.PrintRowsWritten * 200 + kPrintRows) / (2 * kPrintRows);
-  if (percent == ps.percentShown) return;
-  ps.percentShown = percent;
-  const std::string text = RealText(ps.PrintRowsWritten * 100.0 / kPrintRows, 0) + "% ";
-  WriteColoured(machine.video, 62, 12, 2, 0, text);
-}
 
 }  // namespace
 
@@ -127,15 +105,10 @@ std::string EscapePostScriptText(const std::string& text) {
   return out;
 }
 
-void BeginPostScript(Machine& machine, PostScriptState& ps, const PostScriptTarget& target,
+void BeginPostScript(const DosState& dos, PostScriptDocument& document, const std::string& path,
                      const std::string& title) {
-  TextFileWriter& file = ps.file;
-  if (target.memory) {
-    CreateMemoryText(file, *target.memory);
-  } else {
-    CreateTextFile(file, machine.dos, target.path);
-  }
-  ps.percentShown = -1;
+  TextFileWriter& file = document.file;
+  CreateTextFile(file, dos, path);
   for (const char* line : kHead) WriteLine(file, line);
   WriteText(file, "%written by ");
   WriteLine(file, kCredits);
@@ -145,16 +118,13 @@ void BeginPostScript(Machine& machine, PostScriptState& ps, const PostScriptTarg
   WriteText(file, EscapePostScriptText(title));
   WriteLine(file, ") show");
   for (const char* line : kImageSetup) WriteLine(file, line);
-  WriteMarkerRows(file);
 }
 
-void WritePrintRow(Machine& machine, PostScriptState& ps, StereoState& stereo,
-                   const AppSettings& settings, uint8_t lastKey) {
-  // The document declares 1024 picture rows; rows of a taller picture would corrupt it.
-  if (ps.PrintRowsWritten >= kPrintRows) return;
-  BuildPrintRow(stereo, settings, lastKey);
-  const DotRow& dots = stereo.rows.dots;
-  TextFileWriter& file = ps.file;
+void PostScriptDocument::PrintRow(PrintRowKind kind, const uint8_t* dots) {
+  if (kind == PrintRowKind::Marker) {
+    WriteMarkerRow(file, dots);
+    return;
+  }
   if (char* out = TextSpace(file, 322)) {
     for (int i = 0; i < 160; ++i)
       std::memcpy(out + 2 * i, kHexPairs[EightDots(&dots[8 * i])].data(), 2);
@@ -170,23 +140,15 @@ void WritePrintRow(Machine& machine, PostScriptState& ps, StereoState& stereo,
     }
     WriteLineEnd(file);
   }
-  ++ps.PrintRowsWritten;
-  ShowProgress(machine, ps);
 }
 
-void EndPostScript(PostScriptState& ps) {
-  TextFileWriter& file = ps.file;
-  // A shorter picture is completed with white rows, so the image has every row it declares.
-  for (int row = ps.PrintRowsWritten; row < kPrintRows; ++row) {
-    for (int i = 0; i < 320; ++i) WriteChar(file, 'F');
-    WriteLineEnd(file);
-  }
-  WriteLine(file, "showpage");
-  CloseTextFile(file);
+void EndPostScript(PostScriptDocument& document) {
+  WriteLine(document.file, "showpage");
+  CloseTextFile(document.file);
 }
 
-void AbandonPostScript(PostScriptState& ps) {
-  DiscardTextFile(ps.file);
+void AbandonPostScript(PostScriptDocument& document) {
+  DiscardTextFile(document.file);
 }
 
 }  // namespace dw

@@ -1,30 +1,27 @@
-// The PostScript print document: a fixed prologue, nine marker rows, two hexadecimal rows of
-// 1280 dots for every picture row, and "showpage". Written through a 25,000-byte buffer with
-// CR LF line ends; the percentage done goes to text row 12 after every row.
+// The PostScript print document: a fixed prologue, then every row of the print as a line of
+// hexadecimal digits, and "showpage". Written through a 25,000-byte buffer with CR LF line ends.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/dos/files.h"
-#include "platform/machine.h"
-#include "stereo/row_builders.h"
+#include "stereo/print_rows.h"
 
 namespace dw {
 
-inline constexpr int kPrintRows = 1024;  // picture rows in every document: 2 per output row
 inline constexpr const char* kCredits = "the Depthweave developers, 2026";
 
-struct PostScriptState {
+// The document takes the print's rows as they are made.
+class PostScriptDocument final : public PrintSink {
+ public:
   TextFileWriter file;
-  int16_t PrintRowsWritten = 0;
-  int percentShown = -1;  // the percentage last written on the screen
+  void PrintRow(PrintRowKind kind, const uint8_t* dots) override;
 };
 
-// Where the document goes: a file named by the program, or (for rendering) a string.
+// Where the document goes: the file as the program names it.
 struct PostScriptTarget {
   std::string path;
-  std::string* memory = nullptr;
 };
 
 // The document's name beside its picture: directory + base name (the picture's name up to and
@@ -35,16 +32,12 @@ std::string BaseName(const std::string& pictureName);
 // The title as a PostScript string body: "\", "(" and ")" escaped with a backslash.
 std::string EscapePostScriptText(const std::string& text);
 
-// Creates the document and writes everything up to the first picture row.
-void BeginPostScript(Machine& machine, PostScriptState& ps, const PostScriptTarget& target,
+// Creates the document and writes its prologue, up to the first row of the print.
+void BeginPostScript(const DosState& dos, PostScriptDocument& document, const std::string& path,
                      const std::string& title);
-// Builds the print row of the current depth row and writes it; rows beyond the document's
-// 1024 are neither built nor written.
-void WritePrintRow(Machine& machine, PostScriptState& ps, StereoState& stereo,
-                   const AppSettings& settings, uint8_t lastKey);
-// Fills the image up to 1024 rows with white, writes "showpage" and puts the file in place.
-void EndPostScript(PostScriptState& ps);
+// Writes "showpage" and puts the file in place; the sink has had every row of the print.
+void EndPostScript(PostScriptDocument& document);
 // Abandons an unfinished document; any earlier file of the same name stays as it was.
-void AbandonPostScript(PostScriptState& ps);
+void AbandonPostScript(PostScriptDocument& document);
 
 }  // namespace dw

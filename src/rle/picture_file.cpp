@@ -1,9 +1,6 @@
 // Validation of a depth-picture file and the reading of its header.
 #include "rle/picture_file.h"
 
-#include "textui/input.h"
-#include "textui/text_screen.h"
-
 namespace dw {
 
 const char* VerdictMessage(PictureVerdict verdict) {
@@ -16,6 +13,20 @@ const char* VerdictMessage(PictureVerdict verdict) {
       return "Picture header incomplete - ";
     case PictureVerdict::BadFactors:
       return "Bad picture repeat factors - ";
+  }
+  return "";
+}
+
+const char* VerdictProblem(PictureVerdict verdict) {
+  switch (verdict) {
+    case PictureVerdict::Valid:
+      return "";
+    case PictureVerdict::ChecksumError:
+      return "checksum error";
+    case PictureVerdict::IncompleteHeader:
+      return "the file ends inside its header";
+    case PictureVerdict::BadFactors:
+      return "bad repeat factors (horizontal must divide 512, vertical must be at least 1)";
   }
   return "";
 }
@@ -77,45 +88,25 @@ bool FactorsUsable(const PictureHeader& header) {
          header.VerticalFactor != 0;
 }
 
-PictureVerdict ValidatePictureFile(Machine& machine, const std::string& path,
-                                   const GraphicsState& graphics, std::string& messageText,
-                                   FileBuffer& buffer) {
-  messageText = " File Validation please wait... ";
-  if (graphics.GraphicsShown) {
-    DrawStatusBar(machine, graphics, messageText);
-  } else {
-    WriteCentred(machine.video, 12, 4, 0, messageText);
+PictureVerdict CheckPicture(const DosState& dos, const std::string& path, FileBuffer& buffer,
+                            const std::function<void()>& afterBlock) {
+  InputFile file = OpenInputFile(dos, path);
+  ChecksumState checksum;
+  while (!AtEndOfFile(file)) {
+    buffer.count = ReadBlock(file, buffer.bytes.data(), buffer.bytes.size());
+    AddToChecksum(checksum, buffer.bytes.data(), buffer.count);
+    if (afterBlock) afterBlock();
   }
-  PictureVerdict verdict = PictureVerdict::Valid;
-  {
-    InputFile file = OpenInputFile(machine.dos, path);
-    ChecksumState checksum;
-    while (!AtEndOfFile(file)) {
-      buffer.count = ReadBlock(file, buffer.bytes.data(), buffer.bytes.size());
-      AddToChecksum(checksum, buffer.bytes.data(), buffer.count);
-      YieldToHost(machine);
-    }
-    buffer.count = 0;
-    buffer.position = 0;
-    if (!ChecksumMatches(checksum)) {
-      verdict = PictureVerdict::ChecksumError;
-    } else {
-      // The decoder relies on a whole header and factors that fit its row: refuse the rest here,
-      // where the user is told, rather than decode something outside the format.
-      InputFile again = OpenInputFile(machine.dos, path);
-      PictureHeader header = ReadPictureHeader(again);
-      if (!header.complete) {
-        verdict = PictureVerdict::IncompleteHeader;
-      } else if (!FactorsUsable(header)) {
-        verdict = PictureVerdict::BadFactors;
-      }
-    }
-  }
-  if (verdict != PictureVerdict::Valid) {
-    AlertBeep(machine);
-    messageText = VerdictMessage(verdict);
-  }
-  return verdict;
+  buffer.count = 0;
+  buffer.position = 0;
+  if (!ChecksumMatches(checksum)) return PictureVerdict::ChecksumError;
+  // The decoder relies on a whole header and factors that fit its row: refuse the rest here,
+  // where the user is told, rather than decode something outside the format.
+  InputFile again = OpenInputFile(dos, path);
+  const PictureHeader header = ReadPictureHeader(again);
+  if (!header.complete) return PictureVerdict::IncompleteHeader;
+  if (!FactorsUsable(header)) return PictureVerdict::BadFactors;
+  return PictureVerdict::Valid;
 }
 
 }  // namespace dw

@@ -5,11 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/dos/files.h"
-#include "platform/machine.h"
-#include "stereo/graphics_screen.h"
 
 namespace dw {
 
@@ -34,6 +33,8 @@ enum class PictureVerdict : uint8_t { Valid, ChecksumError, IncompleteHeader, Ba
 
 // The message line of a refusal, shown before " Press any key ...".
 const char* VerdictMessage(PictureVerdict verdict);
+// What is wrong with a picture of this verdict, for a command's error line ("" when valid).
+const char* VerdictProblem(PictureVerdict verdict);
 
 // Checksum of a block of file bytes: every byte above 33 adds its value (byte - 33).
 struct ChecksumState {
@@ -52,12 +53,10 @@ PictureHeader ReadPictureHeader(InputFile& file);
 // The factor limits the decoder relies on: horizontal a divisor of 512, vertical at least 1.
 bool FactorsUsable(const PictureHeader& header);
 
-// The whole check made before any picture action: the checksum, a complete header and usable
-// factors. Shows " File Validation please wait... " in the status bar while graphics is shown,
-// otherwise on text row 12; on refusal sets messageText to the refusal's message and beeps.
-// Input/output errors throw RuntimeError.
-PictureVerdict ValidatePictureFile(Machine& machine, const std::string& path,
-                                   const GraphicsState& graphics, std::string& messageText,
-                                   FileBuffer& buffer);
+// The whole check made before a picture is decoded: the checksum, a complete header and usable
+// factors, reading the file through the buffer. afterBlock, when given, runs after every block
+// read, so that a long file does not hold up its caller. Input/output errors throw RuntimeError.
+PictureVerdict CheckPicture(const DosState& dos, const std::string& path, FileBuffer& buffer,
+                            const std::function<void()>& afterBlock = {});
 
 }  // namespace dw

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "rle/picture_rows.h"
+
 namespace dw {
 
 // The number of a main-menu item; while a picture action runs, the view being made.
@@ -27,12 +29,10 @@ struct AppSettings {
   bool RedGreenPair = true;  // false: red/blue
 };
 
-inline constexpr int kRowSamples = 512;
 inline constexpr int kDotRowSize = 1281;
 inline constexpr uint8_t kKeyCapitalG = 71;
 
-using DepthRow = std::array<uint8_t, kRowSamples>;  // depth levels 0..63, inversion applied
-using DotRow = std::array<uint8_t, kDotRowSize>;    // dots: 0/1 (1 = white), or 0..3 two-colour
+using DotRow = std::array<uint8_t, kDotRowSize>;  // dots: 0/1 (1 = white), or 0..3 two-colour
 
 // The row builders' state, program-wide and reused for every picture.
 struct RowState {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/depth_map.h"
-#include "rle/decoder.h"
+#include "depth/depth_map.h"
+#include "picture/decoder.h"
 #include "rle/picture_file.h"
 #include "support/test_files.h"
 

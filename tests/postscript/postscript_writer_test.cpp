@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "rle/decoder.h"
+#include "picture/decoder.h"
 #include "support/machine_fixture.h"
 #include "support/pictures.h"
 #include "support/test_files.h"
@@ -44,18 +44,17 @@ std::vector<uint8_t> DotsOfHexRow(const std::string& row) {
 
 class Export : public ::testing::Test {
  protected:
-  // Exports the picture bytes into a document held in memory.
-  std::string ExportToMemory(const std::string& bytes, AppSettings settings = {}) {
+  // Exports the picture bytes and returns the document.
+  std::string ExportDocument(const std::string& bytes, AppSettings settings = {}) {
     std::string path = dir / "pic.rle";
     WriteFile(path, bytes);
-    std::string document;
     PictureRequest request;
     request.mode = kViewPostScript;
     request.path = path;
     request.settings = settings;
-    request.postScript.memory = &document;
+    request.postScript.path = dir / "pic.ps";
     DecodePicture(m.machine, *m.work, request, m.input, m.lastKey);
-    return document;
+    return test::ReadFile(dir / "pic.ps");
   }
   TempDir dir;
   test::HeadlessMachine m;
@@ -63,7 +62,7 @@ class Export : public ::testing::Test {
 
 TEST_F(Export, WholePictureDocument) {
   const std::string bytes = test::StripedPicture(512, "Stripes");
-  const std::string document = ExportToMemory(bytes);
+  const std::string document = ExportDocument(bytes);
   EXPECT_EQ(document.size(), 333591u + 7 + std::string(kCredits).size());
 
   const std::vector<std::string> lines = Lines(document);
@@ -110,7 +109,7 @@ TEST_F(Export, ImageAlwaysHasTheRowsItDeclares) {
   };
   for (Case c : {Case{1, 2}, Case{100, 200}, Case{600, 1024}}) {
     const std::vector<std::string> lines =
-        Lines(ExportToMemory(test::StripedPicture(c.outputRows)));
+        Lines(ExportDocument(test::StripedPicture(c.outputRows)));
     ASSERT_EQ(lines.size(), 39u + 9 + 1024 + 1) << c.outputRows;
     EXPECT_EQ(lines[38], "1280 1033 2 bitdump");
     for (int i = 0; i < 1024; ++i) {
@@ -124,13 +123,13 @@ TEST_F(Export, ImageAlwaysHasTheRowsItDeclares) {
 
 TEST_F(Export, SameFileAndSettingsGiveTheSameDocumentFromTheSameStart) {
   const std::string bytes = test::StripedPicture(64);
-  const std::string first = ExportToMemory(bytes);
+  const std::string first = ExportDocument(bytes);
   m.work = std::make_unique<PictureWork>();  // a new start: the generator from its fixed state
-  EXPECT_EQ(ExportToMemory(bytes), first);
+  EXPECT_EQ(ExportDocument(bytes), first);
   AppSettings denser;
   denser.DotDensity = 200;
   m.work = std::make_unique<PictureWork>();
-  EXPECT_NE(ExportToMemory(bytes, denser), first);
+  EXPECT_NE(ExportDocument(bytes, denser), first);
 }
 
 TEST(PostScriptText, TitleIsEscaped) {
@@ -148,20 +147,6 @@ TEST(PostScriptText, DocumentNameBesideThePicture) {
                  Case{"NODOT", "C:\\PICS\\ps"}}) {
     EXPECT_EQ(PostScriptName("C:\\PICS\\", BaseName(c.picture)), c.name);
   }
-}
-
-TEST(PostScriptProgress, RoundsHalfUp) {
-  test::HeadlessMachine m;
-  std::string document;
-  BeginPostScript(m.machine, m.work->print, {"", &document}, "T");
-  m.work->stereo.rows.StereoPeriod = 256;
-  m.work->print.PrintRowsWritten = 127;
-  WritePrintRow(m.machine, m.work->print, m.work->stereo, {}, 0);
-  std::string shown;
-  for (int col = 62; col <= 65; ++col) {
-    shown += static_cast<char>(m.machine.video.cells[11 * 160 + (col - 1) * 2]);
-  }
-  EXPECT_EQ(shown, "13% ");  // 128 rows are 12.5 %
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// Validation of depth-picture files and reading of their header.
+// Checking depth-picture files and reading their header, without any machine.
 #include "rle/picture_file.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/dos/runtime_error.h"
-#include "support/machine_fixture.h"
 #include "support/test_files.h"
 
 namespace dw {
@@ -17,41 +18,18 @@ using test::WriteFile;
 // "T", CR LF, factors 64 and 1, one pair (depth 10, count 7), checksum "&".
 const std::string kWorkedExample = "T\r\na\"+(&";
 
-class Validation : public ::testing::Test {
+class PictureCheck : public ::testing::Test {
  protected:
-  PictureVerdict Validate(const std::string& bytes) {
+  PictureVerdict Check(const std::string& bytes) {
     std::string path = dir / "p.rle";
     WriteFile(path, bytes);
-    return ValidatePictureFile(m.machine, path, m.work->stereo.graphics, m.message,
-                               m.work->decoder.buffer);
+    return CheckPicture(HostFileAccess(), path, *buffer);
   }
   TempDir dir;
-  test::HeadlessMachine m;
+  std::unique_ptr<FileBuffer> buffer = std::make_unique<FileBuffer>();
 };
 
-TEST_F(Validation, WorkedExampleIsValidAndShowsItsNoticeOnTheTextScreen) {
-  EXPECT_EQ(Validate(kWorkedExample), PictureVerdict::Valid);
-  EXPECT_EQ(m.message, " File Validation please wait... ");
-  // Centred on row 12, red on black: a 32-character text starts at column 24.
-  const auto& cells = m.machine.video.cells;
-  const int offset = 11 * 160 + 23 * 2;
-  EXPECT_EQ(cells[offset], ' ');
-  EXPECT_EQ(cells[offset + 2], 'F');
-  EXPECT_EQ(cells[offset + 3], 0x04);
-  EXPECT_TRUE(m.frontEnd.tones.empty());
-}
-
-TEST_F(Validation, ChecksumMismatchBeepsAndSetsTheMessage) {
-  std::string bad = kWorkedExample;
-  bad[5] = ',';  // "+" -> ","
-  EXPECT_EQ(Validate(bad), PictureVerdict::ChecksumError);
-  EXPECT_EQ(m.message, "Checksum error - ");
-  ASSERT_EQ(m.frontEnd.tones.size(), 2u);
-  EXPECT_EQ(m.frontEnd.tones[0].hertz, 800);
-  EXPECT_EQ(m.frontEnd.tones[1].hertz, 250);
-}
-
-TEST_F(Validation, VerdictsOfTheFormat) {
+TEST_F(PictureCheck, VerdictsOfTheFormat) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -83,21 +61,13 @@ TEST_F(Validation, VerdictsOfTheFormat) {
       {"vertical factor 93", WithChecksum("T\r\na~+("), PictureVerdict::Valid},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Validate(c.bytes), c.verdict) << c.what;
+    EXPECT_EQ(Check(c.bytes), c.verdict) << c.what;
   }
 }
 
-TEST_F(Validation, RefusalsCarryTheirOwnMessage) {
-  EXPECT_EQ(Validate(WithChecksum("T\r\n$\"+(")), PictureVerdict::BadFactors);
-  EXPECT_EQ(m.message, "Bad picture repeat factors - ");
-  EXPECT_EQ(Validate(WithChecksum("Title\r\n")), PictureVerdict::IncompleteHeader);
-  EXPECT_EQ(m.message, "Picture header incomplete - ");
-}
-
-TEST_F(Validation, MissingFileIsARunTimeError) {
+TEST_F(PictureCheck, MissingFileIsARunTimeError) {
   try {
-    ValidatePictureFile(m.machine, dir / "absent.rle", m.work->stereo.graphics, m.message,
-                        m.work->decoder.buffer);
+    CheckPicture(HostFileAccess(), dir / "absent.rle", *buffer);
     FAIL() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code(), 2);

@@ -8,7 +8,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "rle/decoder.h"
+#include "picture/decoder.h"
 #include "rle/picture_file.h"
 #include "support/test_files.h"
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "picture/decoder.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/machine.h"
-#include "rle/decoder.h"
 #include "textui/input.h"
 
 namespace dw::test {

@@ -1,10 +1,11 @@
-// Decoding of the code stream: pairs, back-references, row ends, factors, the stop rule and
-// keys during a screen view.
-#include "rle/decoder.h"
+// Decoding of the code stream without any machine: pairs, back-references, row ends, factors,
+// the stop rule, and streams that are damaged or cut.
+#include "rle/picture_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "support/machine_fixture.h"
+#include <memory>
+
 #include "support/test_files.h"
 
 namespace dw {
@@ -16,22 +17,18 @@ using test::WriteFile;
 
 class Decoding : public ::testing::Test {
  protected:
-  // Decodes bytes in the count-only view and keeps every output row.
+  // Decodes bytes and keeps every output row.
   DecodeResult Decode(const std::string& bytes, bool invert = false) {
     std::string path = dir / "p.rle";
     WriteFile(path, bytes);
     rows.clear();
-    PictureRequest request;
-    request.mode = kViewCountRows;
-    request.path = path;
-    request.settings.InvertDepth = invert;
-    request.collect = &rows;
-    return DecodePicture(m.machine, *m.work, request, m.input, m.lastKey);
+    return DecodePictureRows(
+        HostFileAccess(), path, invert, [this](const DepthRow& r) { rows.push_back(r); }, *decoder,
+        row);
   }
   // Depth of the samples decoded so far into the unfinished row.
   std::vector<uint8_t> Unfinished() const {
-    const DepthRow& row = m.work->stereo.rows.depth;
-    return std::vector<uint8_t>(row.begin(), row.begin() + m.work->decoder.RowFill);
+    return std::vector<uint8_t>(row.begin(), row.begin() + decoder->RowFill);
   }
   static bool AllAre(const DepthRow& row, uint8_t level) {
     for (uint8_t d : row)
@@ -40,7 +37,8 @@ class Decoding : public ::testing::Test {
   }
 
   TempDir dir;
-  test::HeadlessMachine m;
+  std::unique_ptr<DecoderState> decoder = std::make_unique<DecoderState>();
+  DepthRow row{};
   std::vector<DepthRow> rows;
 };
 
@@ -51,8 +49,7 @@ TEST_F(Decoding, WorkedExampleGivesOneRowOfDepthTen) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_TRUE(AllAre(rows[0], 10));
   // The "&" was not taken as a code: nothing is left in an unfinished row.
-  EXPECT_EQ(m.work->decoder.RowFill, 0);
-  EXPECT_EQ(m.work->stereo.rows.RowsDone, 1);
+  EXPECT_EQ(decoder->RowFill, 0);
 
   Decode("T\r\na\"+(&", /*invert=*/true);
   ASSERT_EQ(rows.size(), 1u);
@@ -92,7 +89,6 @@ TEST_F(Decoding, VerticalFactorEmitsEveryRowThatManyTimes) {
   Decode(WithChecksum("T\r\na$+(5("));
   ASSERT_EQ(rows.size(), 6u);
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(AllAre(rows[i], i < 3 ? 10 : 20)) << i;
-  EXPECT_EQ(m.work->stereo.rows.RowsDone, 6);
 }
 
 TEST_F(Decoding, LastCodeAtABlockEndStopsBeforeTheChecksum) {
@@ -103,7 +99,7 @@ TEST_F(Decoding, LastCodeAtABlockEndStopsBeforeTheChecksum) {
   ASSERT_EQ(body.size(), kFileBlockSize);
   Decode(WithChecksum(body));
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(m.work->decoder.RowFill, 0);
+  EXPECT_EQ(decoder->RowFill, 0);
 }
 
 TEST_F(Decoding, DamagedOrCutStreams) {
@@ -130,7 +126,7 @@ TEST_F(Decoding, DamagedOrCutStreams) {
     DecodeResult result = Decode(c.bytes);
     EXPECT_EQ(result.outcome, c.outcome) << c.what;
     EXPECT_EQ(rows.size(), c.rows) << c.what;
-    EXPECT_EQ(m.work->decoder.RowFill, c.unfinished) << c.what;
+    EXPECT_EQ(decoder->RowFill, c.unfinished) << c.what;
   }
 }
 
@@ -148,83 +144,12 @@ TEST_F(Decoding, HistoryReachesBack128PairsAndNotBeforeThePicture) {
   EXPECT_EQ(result.outcome, DecodeOutcome::BadData);
 }
 
-class ScreenDecoding : public Decoding {
- protected:
-  DecodeResult DecodeOnScreen(const std::string& bytes, ViewMode mode) {
-    std::string path = dir / "s.rle";
-    WriteFile(path, bytes);
-    OpenGraphics(m.machine, m.work->stereo.graphics, "Viewer : S.RLE");
-    PictureRequest request;
-    request.mode = mode;
-    request.path = path;
-    return DecodePicture(m.machine, *m.work, request, m.input, m.lastKey);
+TEST_F(Decoding, HeadersThatCannotBeDecodedGiveNoRows) {
+  for (const char* bytes : {"T", "T\r\n$\"+(", "T\r\n\"!+("}) {
+    const DecodeResult result = Decode(WithChecksum(bytes));
+    EXPECT_EQ(result.outcome, DecodeOutcome::BadData) << bytes;
+    EXPECT_TRUE(rows.empty()) << bytes;
   }
-  // A picture of 40 rows (factor 64 across): one pair a row.
-  static std::string FortyRows() {
-    std::string codes;
-    for (int i = 0; i < 40; ++i) codes += "+(";
-    return WithChecksum("T\r\na\"" + codes);
-  }
-};
-
-TEST_F(ScreenDecoding, EscapeEndsThePictureAfterTheCurrentPair) {
-  // The key arrives while the 30th pair is decoded: the decoder checks once per pair.
-  HostKeyTyped(m.machine, 27);
-  DecodeResult result = DecodeOnScreen(FortyRows(), kViewWhiteBlack);
-  EXPECT_EQ(result.outcome, DecodeOutcome::Escaped);
-  EXPECT_EQ(m.work->stereo.rows.RowsDone, 1);
-  EXPECT_EQ(m.lastKey, 27);
-}
-
-TEST_F(ScreenDecoding, OtherKeysAreKeptAndDoNotStop) {
-  HostKeyTyped(m.machine, 'G');
-  DecodeResult result = DecodeOnScreen(FortyRows(), kViewShape);
-  EXPECT_EQ(result.outcome, DecodeOutcome::Complete);
-  EXPECT_EQ(m.work->stereo.rows.RowsDone, 40);
-  EXPECT_EQ(m.lastKey, 'G');
-  // Rows 28..39 were drawn from y 14 on.
-  EXPECT_EQ(m.work->stereo.rows.ScreenRowY, 14 + 12);
-}
-
-TEST_F(ScreenDecoding, CapitalGGivesEvenOddsFromTheNextDrawnRow) {
-  // At density 255 nearly every seed dot is white; after a capital G half of them are.
-  auto whiteShare = [&](int y) {
-    int white = 0;
-    for (int x = 1; x <= 128; ++x) white += m.machine.video.pixels[y * 640 + x] == 15;
-    return white / 128.0;
-  };
-  std::string path = dir / "g.rle";
-  WriteFile(path, FortyRows());
-  OpenGraphics(m.machine, m.work->stereo.graphics, "Viewer : G.RLE");
-  PictureRequest request;
-  request.mode = kViewWhiteBlack;
-  request.path = path;
-  request.settings.DotDensity = 255;
-  // The decoder checks for a key once a pair, one pair a row: G arrives after row 32.
-  m.frontEnd.script.push_back({ScriptEvent::Kind::Key, 'G', 0, 0, 0, 0, 32});
-  DecodePicture(m.machine, *m.work, request, m.input, m.lastKey);
-  EXPECT_EQ(m.lastKey, 'G');
-  double before = 0, after = 0;
-  for (int y = 14; y < 14 + 5; ++y) before += whiteShare(y) / 5;  // rows 28..32
-  for (int y = 20; y < 20 + 6; ++y) after += whiteShare(y) / 6;   // rows 34..39
-  EXPECT_GT(before, 0.97);
-  EXPECT_LT(after, 0.7);
-  EXPECT_GT(after, 0.3);
-}
-
-TEST_F(ScreenDecoding, ExportReadsNoKeys) {
-  HostKeyTyped(m.machine, 27);
-  std::string document;
-  std::string path = dir / "e.rle";
-  WriteFile(path, FortyRows());
-  PictureRequest request;
-  request.mode = kViewPostScript;
-  request.path = path;
-  request.postScript.memory = &document;
-  DecodeResult result = DecodePicture(m.machine, *m.work, request, m.input, m.lastKey);
-  EXPECT_EQ(result.outcome, DecodeOutcome::Complete);
-  EXPECT_EQ(m.work->print.PrintRowsWritten, 80);
-  EXPECT_TRUE(KeyWaiting(m.machine));
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "stereo/picture_types.h"
+#include "depth/depth_map.h"
+#include "rle/picture_rows.h"
 
 namespace dw {
 
@@ -14,7 +15,11 @@ namespace dw {
 bool IsDepthPictureName(const std::string& path);
 
 // Every output row, 512 levels 0..63 (63 nearest). Throws DepthMapError naming the file when it
-// fails validation, its data is damaged, it has no rows or more than maxRows.
+// fails the check, its data is damaged, it has no rows or more than maxRows; input/output
+// errors throw RuntimeError.
 std::vector<DepthRow> ReadDepthPictureRows(const std::string& path, uint64_t maxRows);
+
+// The picture's rows into the sink: 512 samples a row, white being level 63.
+void ReadDepthPicture(const std::string& path, GreyImageSink& sink, uint64_t maxRows);
 
 }  // namespace dw

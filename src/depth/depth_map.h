@@ -1,12 +1,14 @@
-// Grey depth maps for the encoder: a PNG or PGM image (told apart by its first bytes) read row
-// by row and averaged over exact box areas onto the picture's grid of source samples, white
-// (the largest grey) becoming level 63, the nearest, and black level 0.
+// Grey depth maps: a PNG or PGM image (told apart by its first bytes) read row by row, for the
+// encoder averaged over exact box areas onto the picture's grid of source samples, white (the
+// largest grey) becoming level 63, the nearest, and black level 0.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "depth/box_resampler.h"
 
 namespace dw {
 
@@ -20,28 +22,6 @@ class DepthMapError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// Area averaging from a source grid onto a target grid, fed one source row at a time. Each
-// target sample is the mean of the source over its rectangle, partly covered source samples
-// counting by the fraction covered.
-struct BoxResampler {
-  uint32_t sourceWidth = 0, sourceHeight = 0;
-  uint32_t targetWidth = 0, targetHeight = 0;
-  double whiteValue = 1;  // the grey that maps to level 63
-  uint32_t rowsAdded = 0;
-  // Rows are summed at the narrower of the two widths: a wider source row is narrowed to the
-  // target width as it comes, a narrower one is widened only once the target rows are done.
-  bool narrowFirst = false;
-  std::vector<double> narrowed;
-  std::vector<double> sums;  // targetHeight rows of the working width
-};
-
-void StartResample(BoxResampler& resampler, uint32_t sourceWidth, uint32_t sourceHeight,
-                   uint32_t targetWidth, uint32_t targetHeight, double whiteValue);
-// One source row of sourceWidth grey values, top row first.
-void AddSourceRow(BoxResampler& resampler, const double* row);
-// The target rows as depth levels 0..63, rounded to nearest; needs every source row.
-std::vector<std::vector<uint8_t>> FinishResample(BoxResampler& resampler);
 
 // Receives a grey image as it is read: its size and the grey of white first, then every row of
 // width values, top row first.

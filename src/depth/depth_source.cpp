@@ -1,0 +1,42 @@
+// The list of depth inputs. A new kind of input is a folder of its own under src/depth/ and one
+// line here; the grey images come last, since they take whatever no other kind recognises and
+// tell PNG from PGM by the file's first bytes.
+#include "depth/depth_source.h"
+
+#include <array>
+
+#include "depth/depth_picture_rows.h"
+
+namespace dw {
+namespace {
+
+bool AnySource(const std::string&) {
+  return true;
+}
+
+void ReadPicture(const std::string& source, GreyImageSink& sink, const DepthLimits& limits) {
+  ReadDepthPicture(source, sink, limits.maxRows);
+}
+
+void ReadImage(const std::string& source, GreyImageSink& sink, const DepthLimits& limits) {
+  ReadGreyImage(source, sink, limits.maxPixels);
+}
+
+constexpr std::array<DepthSourceKind, 2> kDepthSources = {{
+    {"depth picture (.RLE)", IsDepthPictureName, ReadPicture},
+    {"grey image (PNG, PGM)", AnySource, ReadImage},
+}};
+
+}  // namespace
+
+void ReadDepthSource(const std::string& source, GreyImageSink& sink, const DepthLimits& limits) {
+  for (const DepthSourceKind& kind : kDepthSources) {
+    if (kind.Recognises(source)) {
+      kind.Read(source, sink, limits);
+      return;
+    }
+  }
+  throw DepthMapError(source + ": not a kind of depth input this program reads");
+}
+
+}  // namespace dw

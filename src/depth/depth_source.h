@@ -1,0 +1,28 @@
+// Every kind of depth input in one list: a command that takes depth (make) names a source, and
+// the first kind in the list that recognises it reads it into a grey-image sink, row by row,
+// with the grey of the nearest point given first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "depth/depth_map.h"
+
+namespace dw {
+
+struct DepthLimits {
+  uint64_t maxPixels = kMaxDepthMapPixels;  // of an image read as it is
+  uint64_t maxRows = 0;                     // of a depth picture, once expanded by its factors
+};
+
+struct DepthSourceKind {
+  const char* name;
+  bool (*Recognises)(const std::string& source);
+  void (*Read)(const std::string& source, GreyImageSink& sink, const DepthLimits& limits);
+};
+
+// Reads the source with the first kind that recognises it. Throws DepthMapError naming the
+// source for input that cannot be read.
+void ReadDepthSource(const std::string& source, GreyImageSink& sink, const DepthLimits& limits);
+
+}  // namespace dw
