@@ -9,6 +9,7 @@
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/host/host_output_error.h"
 #include "rle/picture_file.h"
 
 namespace dw {
@@ -30,5 +31,8 @@ bool PictureIsDrawable(Batch& batch, const std::string& path, std::ostream& err,
 
 // One line for an input/output failure: the file, the problem and its run-time error number.
 void ReportRuntimeError(std::ostream& err, const char* command, const RuntimeError& error);
+// The same line for a failure of host output, numbered as the program numbers its run-time
+// errors.
+void ReportHostOutputError(std::ostream& err, const char* command, const HostOutputError& error);
 
 }  // namespace dw

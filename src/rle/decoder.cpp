@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/dos/runtime_error.h"
+#include "platform/host/same_file.h"
 #include "textui/input.h"
 #include "textui/text_screen.h"
 
