@@ -12,6 +12,8 @@
 #include "depth/depth_map.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/host/same_file.h"
+#include "platform/host/standard_output.h"
 #include "rle/picture_writer.h"
 
 namespace dw {

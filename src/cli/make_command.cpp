@@ -10,10 +10,13 @@
 #include "cli/commands.h"
 #include "cli/picture_options.h"
 #include "depth/depth_map.h"
+#include "make/image_output.h"
 #include "make/make_error.h"
 #include "make/make_stereogram.h"
-#include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/host/host_output_error.h"
+#include "platform/host/same_file.h"
+#include "platform/host/standard_output.h"
 
 namespace dw {
 namespace {
@@ -200,6 +203,12 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
     return 1;
   } catch (const RuntimeError& e) {
     ReportRuntimeError(err, "make", e);
+    return 1;
+  } catch (const HostOutputError& e) {
+    ReportHostOutputError(err, "make", e);
+    return 1;
+  } catch (const ImageMemoryError& e) {
+    err << "depthweave make: " << e.what() << "\n";
     return 1;
   } catch (const std::bad_alloc&) {
     err << "depthweave make: not enough memory\n";

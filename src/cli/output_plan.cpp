@@ -4,7 +4,8 @@
 #include <filesystem>
 
 #include "cli/arguments.h"
-#include "platform/dos/files.h"
+#include "platform/host/same_file.h"
+#include "platform/host/standard_output.h"
 #include "postscript/postscript_writer.h"
 
 namespace dw {

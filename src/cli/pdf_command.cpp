@@ -12,8 +12,9 @@
 #include "cli/print_dots.h"
 #include "make/image_output.h"
 #include "pdf/pdf_writer.h"
-#include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/host/host_output_error.h"
+#include "platform/host/standard_output.h"
 
 namespace dw {
 namespace {
@@ -81,6 +82,12 @@ int WriteOnePdf(const std::string& path, const std::string& target, const Pictur
     return 0;
   } catch (const RuntimeError& e) {
     ReportRuntimeError(err, "pdf", e);
+    return 1;
+  } catch (const HostOutputError& e) {
+    ReportHostOutputError(err, "pdf", e);
+    return 1;
+  } catch (const ImageMemoryError& e) {
+    err << "depthweave pdf: " << e.what() << "\n";
     return 1;
   }
 }

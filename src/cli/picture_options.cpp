@@ -32,4 +32,8 @@ void ReportRuntimeError(std::ostream& err, const char* command, const RuntimeErr
       << ")\n";
 }
 
+void ReportHostOutputError(std::ostream& err, const char* command, const HostOutputError& error) {
+  ReportRuntimeError(err, command, AsRuntimeError(error));
+}
+
 }  // namespace dw

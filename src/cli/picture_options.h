@@ -10,6 +10,7 @@
 #include "cli/batch.h"
 #include "picture/validation.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/host/host_output_error.h"
 #include "rle/picture_file.h"
 
 namespace dw {
@@ -28,5 +29,8 @@ bool PictureIsDrawable(Batch& batch, const std::string& path, std::ostream& err,
 
 // One line for an input/output failure: the file, the problem and its run-time error number.
 void ReportRuntimeError(std::ostream& err, const char* command, const RuntimeError& error);
+// The same line for a failure of host output, numbered as the program numbers its run-time
+// errors.
+void ReportHostOutputError(std::ostream& err, const char* command, const HostOutputError& error);
 
 }  // namespace dw

@@ -10,8 +10,8 @@
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "cli/print_commands.h"
-#include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/host/standard_output.h"
 
 namespace dw {
 namespace {

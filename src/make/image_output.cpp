@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "pdf/pdf_writer.h"
-#include "platform/dos/files.h"
-#include "platform/dos/runtime_error.h"
-#include "platform/video/png_sink.h"
+#include "platform/host/host_output_error.h"
+#include "platform/host/png_sink.h"
+#include "platform/host/replacement.h"
 
 namespace dw {
 
@@ -112,9 +112,10 @@ namespace {
 
 [[noreturn]] void Failed(ImageWriter& w) {
   const int err = w.sink.writeErrno;
-  std::string problem = err != 0 ? std::strerror(err) : std::string(w.sink.message);
-  throw RuntimeError(err != 0 ? DosErrorFromErrno(err, true) : kErrorDiskWrite,
-                     w.path + ": " + problem);
+  if (err != 0) {
+    throw HostOutputError(HostOutputFault::Failed, err, w.path + ": " + std::strerror(err));
+  }
+  throw HostOutputError(HostOutputFault::Unfinished, 0, w.path + ": " + w.sink.message);
 }
 
 void PassPdfBytes(ImageWriter& w) {
@@ -134,7 +135,7 @@ void BeginImage(ImageOutput& output, const std::string& path, const ImageFormat&
   if (format.kind == ImageFileKind::Png) {
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w.sink, PngSinkError, PngSinkWarning);
     if (w.png != nullptr) w.info = png_create_info_struct(w.png);
-    if (w.info == nullptr) throw RuntimeError(kErrorDiskWrite, path + ": out of memory");
+    if (w.info == nullptr) throw ImageMemoryError(path + ": out of memory");
   }
   w.file = BeginReplacement(path, path);
   w.open = true;

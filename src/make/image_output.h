@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace dw {
@@ -36,7 +37,14 @@ struct ImageOutput {
 
 size_t RowBytes(const ImageFormat& format);
 
-// Throws RuntimeError naming the path when the file cannot be made or written.
+// libpng found no memory for its encoder, before anything was written; what() names the file.
+class ImageMemoryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throw HostOutputError naming the path when the file cannot be made or written, and
+// ImageMemoryError as above.
 void BeginImage(ImageOutput& output, const std::string& path, const ImageFormat& format);
 void WriteImageRow(ImageOutput& output, const uint8_t* row);
 void FinishImage(ImageOutput& output);

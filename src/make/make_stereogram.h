@@ -25,8 +25,9 @@ struct MakeJob {
 void ChooseOutputSize(const MakeSettings& settings, uint32_t mapWidth, uint32_t mapHeight,
                       uint32_t& width, uint32_t& height);
 
-// Throws MakeError or DepthMapError for bad input (nothing is written), RuntimeError when the
-// output cannot be written (no file is left behind).
+// Throws MakeError or DepthMapError for bad input (nothing is written), HostOutputError when
+// the output cannot be written (no file is left behind), ImageMemoryError when libpng finds no
+// memory.
 void MakeStereogram(const MakeJob& job);
 
 }  // namespace dw

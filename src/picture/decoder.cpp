@@ -3,6 +3,7 @@
 #include "picture/decoder.h"
 
 #include "platform/dos/runtime_error.h"
+#include "platform/host/same_file.h"
 #include "textui/text_screen.h"
 
 namespace dw {

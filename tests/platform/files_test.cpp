@@ -1,13 +1,19 @@
-// File services: block and byte reads agree, and a replaced file changes only when complete.
+// File services: block and byte reads agree, a replaced file changes only when complete, and
+// failures carry the DOS error numbers the program reports.
 #include "platform/dos/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/dos/runtime_error.h"
 #include "platform/host_quit.h"
@@ -88,6 +94,60 @@ TEST(TextFileWriter, TargetChangesOnlyWhenTheFileIsComplete) {
   CloseTextFile(writer);
   EXPECT_EQ(ReadFile(target), std::string(60000, 'y') + "\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// The program reports host output's failures with the numbers DOS gives them: a refused name by
+// its errno, a write that could not be finished as 101 whatever its errno.
+TEST(TextFileWriter, OutputFailuresCarryDosErrorNumbers) {
+  TempDir dir;
+  DosState dos = HostFileAccess();
+  WriteFile(dir / "plain", "x");
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    int code;
+    std::string problem;
+  };
+  const Case refusals[] = {
+      {dir / "absent/doc.ps", 2, std::strerror(ENOENT)},
+      {dir / "plain/doc.ps", 3, std::strerror(ENOTDIR)},
+      {dir / "nothing/", 3, "names a folder, not a file"},
+      {dir / "folder", 5, "is a folder"},
+      {dir / "fifo", 101, "no program is reading the FIFO"},
+  };
+  for (const Case& c : refusals) {
+    SCOPED_TRACE(c.path);
+    TextFileWriter writer;
+    try {
+      CreateTextFile(writer, dos, c.path);
+      ADD_FAILURE() << "not refused";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code(), c.code);
+      EXPECT_EQ(std::string(e.what()), c.path + ": " + c.problem);
+    }
+  }
+  TextFileWriter writer;
+  CreateTextFile(writer, dos, dir / "doc.ps");
+  WriteText(writer, "text");
+  writer.error = EACCES;  // a write refused part way: still a write error, not access denied
+  try {
+    CloseTextFile(writer);
+    ADD_FAILURE() << "closed";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), 101);
+    EXPECT_EQ(std::string(e.what()), dir / "doc.ps" + ": " + std::strerror(EACCES));
+  }
+  TextFileWriter never;
+  never.name = "DOC.PS";
+  try {
+    CloseTextFile(never);
+    ADD_FAILURE() << "closed a file never created";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), 103);
+    EXPECT_EQ(std::string(e.what()), "DOC.PS: file not open");
+  }
+  EXPECT_EQ(test::EntryNames(dir.path()), (std::vector<std::string>{"fifo", "folder", "plain"}));
 }
 
 // Runs body in a child process and returns its wait status.

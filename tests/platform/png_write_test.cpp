@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos/runtime_error.h"
+#include "support/file_size_limit.h"
 
 namespace dw {
 namespace {
@@ -152,23 +151,6 @@ TEST_F(PngWriteTest, BitmapWithTheWrongNumberOfDotsIsRefused) {
   EXPECT_TRUE(Entries().empty());
 }
 
-// Limits the size of files written while it lives, so that a write fails part way.
-struct FileSizeLimit {
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
-  }
-  rlimit saved{};
-  void (*oldHandler)(int) = nullptr;
-};
-
 TEST_F(PngWriteTest, FailedWritesNameThePathAndLeaveNothingBehind) {
   fs::create_directory(dir / "folder");
   const auto screen = std::make_unique<VideoMemory>();
@@ -190,7 +172,7 @@ TEST_F(PngWriteTest, FailedWritesNameThePathAndLeaveNothingBehind) {
        ""},
       {"write fails part way", (dir / "full.png").string(),
        [&](const std::string& p) {
-         FileSizeLimit limit(64);
+         test::FileSizeLimit limit(64);
          WriteScreenPng(p, *screen);
        },
        std::strerror(EFBIG)},

@@ -1,5 +1,6 @@
-// File services of the machine: a byte file read in blocks or byte by byte, and a buffered
-// text file writer. Failures throw RuntimeError with the DOS error number and the file's name.
+// File services of the machine over its drives: a byte file read in blocks or byte by byte, and
+// a buffered text file writer. Failures throw RuntimeError with the DOS error number and the
+// file's name; the host's output errors are numbered so here.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/host/replacement.h"
 
 namespace dw {
 
@@ -44,50 +46,6 @@ inline uint64_t BytesUnread(const InputFile& file) {
   return file.position >= file.size ? 0 : file.size - file.position;
 }
 void CloseInputFile(InputFile& file);
-
-// An output file. How it is written depends on what the name stands for, looked at before
-// anything is written:
-//  - a new file, or a regular file in a folder the user may write: a temporary file beside the
-//    target, renamed over it only once complete, so a failure never destroys an earlier file; a
-//    replaced file's mode (and, where the user may set them, owner and group) carry over, and a
-//    link is followed, so the link stays;
-//  - a regular file the user may write in a folder the user may not: written in place;
-//  - "-", a name for one of the process's open descriptors (/dev/stdout, /dev/fd/1), or anything
-//    that is not a regular file (a pipe, a terminal, a device): written straight through the
-//    descriptor, appending where it was opened for appending; a FIFO only when a reader is there.
-// Refused before anything is written: a folder, a name ending in "/", a file the user may not
-// write, a closed standard output, a FIFO without a reader.
-enum class OutputWay : uint8_t { Replace, InPlace, Through };
-
-struct Replacement {
-  std::string target;     // host path the finished file goes to
-  std::string temporary;  // the temporary file while replacing; empty otherwise
-  OutputWay way = OutputWay::Replace;
-  int fd = -1;
-};
-
-// The name of standard output among output names.
-inline constexpr const char* kStandardOutputName = "-";
-
-// Opens the temporary file (or the target itself); throws RuntimeError naming `name`.
-Replacement BeginReplacement(const std::string& hostTarget, const std::string& name);
-// Writes all the bytes, going on after interruptions unless a quit signal came; 0 or errno.
-int WriteAll(int fd, const void* data, size_t count);
-// Closes and puts the file in place. pendingError is the errno of an earlier failed write, or 0.
-// On failure the temporary file is removed and RuntimeError (101 for a write) is thrown; when a
-// quit signal came meanwhile, the temporary file is removed and HostQuit is thrown.
-void CommitReplacement(Replacement& file, int pendingError, const std::string& name);
-// Closes and removes the temporary file; the target is left as it was.
-void AbandonReplacement(Replacement& file);
-
-// Whether a host path names standard output ("-", /dev/stdout, /dev/fd/1, ...).
-bool NamesStandardOutput(const std::string& hostPath);
-// Whether output to a host path is written straight through (see OutputWay::Through), so that
-// no file is made and no disk space is taken.
-bool WrittenThrough(const std::string& hostPath);
-
-// Whether two host paths (kStandardOutputName for standard output) name the same existing file.
-bool SameHostFile(const std::string& first, const std::string& second);
 
 // A text file written through a fixed buffer. It is written to a temporary file beside the
 // target and renamed over the target only by CloseTextFile, so an earlier file of that name

@@ -8,6 +8,8 @@
 
 namespace dw {
 
+class HostOutputError;
+
 class RuntimeError : public std::runtime_error {
  public:
   RuntimeError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
@@ -26,5 +28,9 @@ inline constexpr int kErrorFileNotOpen = 103;
 
 // The DOS error number for a host errno, in the spirit of the DOS error table.
 int DosErrorFromErrno(int err, bool writing);
+
+// A failure of host output as the program reports it: the same text, with the number DOS gives
+// such a failure (a refused name by its errno, a write that could not be finished as 101).
+RuntimeError AsRuntimeError(const HostOutputError& error);
 
 }  // namespace dw

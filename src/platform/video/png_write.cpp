@@ -13,9 +13,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
-#include "platform/video/png_sink.h"
+#include "platform/host/host_output_error.h"
+#include "platform/host/png_sink.h"
+#include "platform/host/replacement.h"
 #include "platform/video/text_raster.h"
 
 namespace dw {
@@ -61,16 +62,21 @@ bool EncodePng(const PngImage& image, FileSink& sink) {
   return true;
 }
 
+// The screen's pictures are the program's own output, so their failures are its run-time errors.
 void WritePngFile(const std::string& path, const PngImage& image) {
-  Replacement file = BeginReplacement(path, path);
-  FileSink sink;
-  sink.fd = file.fd;
-  if (!EncodePng(image, sink) && sink.writeErrno == 0) {
-    AbandonReplacement(file);
-    throw RuntimeError(kErrorDiskWrite, path + ": " + sink.message);
+  try {
+    Replacement file = BeginReplacement(path, path);
+    FileSink sink;
+    sink.fd = file.fd;
+    if (!EncodePng(image, sink) && sink.writeErrno == 0) {
+      AbandonReplacement(file);
+      throw RuntimeError(kErrorDiskWrite, path + ": " + sink.message);
+    }
+    FlushSink(sink);
+    CommitReplacement(file, sink.writeErrno, path);
+  } catch (const HostOutputError& e) {
+    throw AsRuntimeError(e);
   }
-  FlushSink(sink);
-  CommitReplacement(file, sink.writeErrno, path);
 }
 
 }  // namespace

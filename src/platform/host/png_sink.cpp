@@ -1,9 +1,9 @@
 // The gathered writes and libpng's way into them.
-#include "platform/video/png_sink.h"
+#include "platform/host/png_sink.h"
 
 #include <cstdio>
 
-#include "platform/dos/files.h"
+#include "platform/host/write_all.h"
 
 namespace dw {
 namespace {
