@@ -40,10 +40,6 @@ int MillisecondsUntil(Clock::time_point when) {
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
-bool Quitting(const Machine& machine) {
-  return machine.quit.requested || CaughtQuitSignal() != 0;
-}
-
 class TerminalFrontEnd final : public FrontEnd {
  public:
   TerminalFrontEnd(const TerminalTraits& traits, const char* graphics)
