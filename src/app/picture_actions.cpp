@@ -3,6 +3,7 @@
 #include "app/picture_actions.h"
 
 #include "app/prompts.h"
+#include "platform/program_string.h"
 #include "stereo/graphics_screen.h"
 
 namespace dw {
@@ -20,7 +21,7 @@ PictureRequest CurrentPictureRequest(const AppState& app) {
 bool DrawScreenView(Machine& machine, AppState& app, std::string& closingMessage) {
   GraphicsState& graphics = app.picture->stereo.graphics;
   app.MessageText = "Viewer : " + app.PictureFile;
-  if (app.MessageText.size() > 255) app.MessageText.resize(255);
+  CutToStringLength(app.MessageText);
   if (graphics.GraphicsPending) {
     OpenGraphics(machine, graphics, app.MessageText);
   } else {

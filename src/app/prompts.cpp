@@ -1,6 +1,7 @@
 // Key prompts: drop type-ahead, beep, show the lines, wait for one key.
 #include "app/prompts.h"
 
+#include "platform/program_string.h"
 #include "textui/text_screen.h"
 
 namespace dw {
@@ -23,7 +24,7 @@ void ShowTextPrompt(Machine& machine, AppState& app, const std::string& message)
 
 void ShowGraphicsPromptLine(Machine& machine, AppState& app, const std::string& message) {
   std::string line = message + " Press any key ... ";
-  if (line.size() > 255) line.resize(255);
+  CutToStringLength(line);
   DrawStatusBar(machine, app.picture->stereo.graphics, line);
 }
 

@@ -55,10 +55,10 @@ void BuildMenuLabels(AppState& app) {
   menu.Items[8] = "  Exit to Dos ";
   menu.EntryCount = 9;
   menu.ItemColumns = 1;
-  menu.LabelKind = 3;
+  menu.LabelKind = kLabelFunctionKeys;
   menu.BoxLeft = 0;
   menu.BoxTop = 4;
-  menu.BoxStyle = 5;
+  menu.BoxStyle = kBoxStyleBar;
   menu.HighlightFg = 15;
   menu.HighlightBg = 4;
   menu.NormalFg = 7;

@@ -118,6 +118,11 @@ struct Maker : GreyImageSink {
   Maker& operator=(const Maker&) = delete;
 
   void Begin(uint32_t mapWidth, uint32_t mapHeight, double white) override;
+  void ChooseDots();
+  void ChooseImageFormat(uint32_t guideRows);
+  void SizeBandsAndWorkers(int makers);
+  void PutGuideRows(const GuideBand& guides);
+  void StartMaking(int makers);
   void Row(const double* grey) override;
   void Finish();
   void MakeRow(RowWorker& worker, Band& band, uint32_t i);
@@ -125,15 +130,49 @@ struct Maker : GreyImageSink {
   void Put(const uint8_t* pixels);
 };
 
+// The maker threads: none when one thread makes every row itself, else one a thread.
+int MakerThreads(int asked) {
+  int threads =
+      asked > 0 ? asked : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+  threads = std::clamp(threads, 1, 2);
+  return threads > 1 ? threads : 0;
+}
+
 void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
   ChooseOutputSize(settings, mapWidth, mapHeight, width, height);
   const int k = settings.oversample;
   n = static_cast<int32_t>(width) * k;
   geometry = MakeLinkGeometry(settings.eyeSeparation * settings.dpi * k, settings.depthOfField);
-  const int32_t nearest = geometry.separation[kDepthNear];
+  ChooseDots();
+  GuideBand guides;
+  if (settings.guides) {
+    guides = MakeGuideBand(width, settings.dpi, static_cast<double>(geometry.separation[0]) / k);
+  }
+  ChooseImageFormat(guides.rows);
+  const int makers = MakerThreads(job.threads);
+  this->mapWidth = mapWidth;
+  SizeBandsAndWorkers(makers);
+  StartDitherer(ditherer, width);
+  StartDepthResampler(resampler, mapWidth, mapHeight, height);
+  PrepareAxis(across, mapWidth, static_cast<uint32_t>(n));
+  const uint32_t working = static_cast<uint32_t>(n);
+  const bool whole = working > mapWidth && working % mapWidth == 0 &&
+                     working / mapWidth <= static_cast<uint32_t>(kMaxOversample);
+  wholeWidening = whole ? working / mapWidth : 0;
+  white = static_cast<float>(mapWhite);
+  sourceRow.resize(mapWidth);
+
+  BeginImage(output, job.outputPath, format);
+  PutGuideRows(guides);
+  StartMaking(makers);
+}
+
+// The dots or pattern that fill free pixels, and with them the channels of an output pixel.
+void Maker::ChooseDots() {
+  const int k = settings.oversample;
   if (!settings.pattern.empty()) {
     pattern = ReadPatternImage(settings.pattern);
-    const double needed = static_cast<double>(nearest) / k;
+    const double needed = static_cast<double>(geometry.separation[kDepthNear]) / k;
     if (pattern.width < needed) {
       throw MakeError(settings.pattern + ": the pattern is " + std::to_string(pattern.width) +
                       " pixels wide, narrower than the smallest separation (" +
@@ -148,18 +187,19 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
   dots.oversample = k;
   dots.width = width;
   channels = OutputChannels(dots);
+}
 
-  GuideBand guides;
-  if (settings.guides) {
-    guides = MakeGuideBand(width, settings.dpi, static_cast<double>(geometry.separation[0]) / k);
-  }
+// The output image: PNG or PDF, its pixels' layout, and its size with the guide rows on top;
+// black-white rows averaged from oversampled pixels are dithered.
+void Maker::ChooseImageFormat(uint32_t guideRows) {
   format.kind = job.kind;
   format.layout = channels == 3                    ? PixelLayout::Rgb
                   : dots.pattern != nullptr        ? PixelLayout::Grey
                   : settings.dots == DotKind::Grey ? PixelLayout::Grey
                                                    : PixelLayout::Bits;
+  dither = format.layout == PixelLayout::Bits && settings.oversample > 1;
   format.width = width;
-  format.height = height + guides.rows;
+  format.height = height + guideRows;
   format.dpi = settings.dpi;
   format.compressHard = dots.pattern != nullptr;
   if (format.kind == ImageFileKind::Pdf &&
@@ -169,19 +209,15 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
                     std::to_string(format.height) + " pixels at " + PdfNumber(settings.dpi) +
                     " dpi (give a higher --dpi)");
   }
+}
 
-  int threads = job.threads > 0
-                    ? job.threads
-                    : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
-  threads = std::clamp(threads, 1, 2);
-  dither = format.layout == PixelLayout::Bits && k > 1;
+// The bands in flight and each maker's working rows. One thread makes every row itself, in one
+// slot; with more, each is a maker, the calling thread reads and a writer writes.
+void Maker::SizeBandsAndWorkers(int makers) {
   pixelBytes = size_t{width} * channels;
   const size_t rowBytes = size_t{mapWidth} * sizeof(float) + pixelBytes;
   bandRows = static_cast<uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 2, kMostBandRows));
   bits.resize((size_t{width} + 7) / 8);
-  // One thread makes every row itself, in one slot; with more, each is a maker, the calling
-  // thread reads and a writer writes.
-  const int makers = threads > 1 ? threads : 0;
   bands.resize(makers > 0 ? kBandsInFlight : 1);
   for (Band& band : bands) {
     band.depth.resize(size_t{bandRows} * mapWidth);
@@ -198,18 +234,10 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
     w.fill.grey.resize(channels == 1 ? static_cast<size_t>(n) : 0);
     w.fill.colour.resize(channels == 3 ? static_cast<size_t>(n) : 0);
   }
-  StartDitherer(ditherer, width);
-  StartDepthResampler(resampler, mapWidth, mapHeight, height);
-  PrepareAxis(across, mapWidth, static_cast<uint32_t>(n));
-  const uint32_t working = static_cast<uint32_t>(n);
-  const bool whole = working > mapWidth && working % mapWidth == 0 &&
-                     working / mapWidth <= static_cast<uint32_t>(kMaxOversample);
-  wholeWidening = whole ? working / mapWidth : 0;
-  white = static_cast<float>(mapWhite);
-  this->mapWidth = mapWidth;
-  sourceRow.resize(mapWidth);
+}
 
-  BeginImage(output, job.outputPath, format);
+// The guide marks, first rows of the output, made one bit the way undithered rows are.
+void Maker::PutGuideRows(const GuideBand& guides) {
   std::vector<uint8_t> guideRow(size_t{width} * channels);
   for (uint32_t y = 0; y < guides.rows; ++y) {
     DrawGuideRow(guides, y, channels, guideRow.data());
@@ -218,7 +246,9 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
     }
     Put(guideRow.data());
   }
+}
 
+void Maker::StartMaking(int makers) {
   pipeline.makeRow = [this](int maker, uint32_t s, uint32_t row) {
     MakeRow(workers[static_cast<size_t>(maker)], bands[s], row);
   };

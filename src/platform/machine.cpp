@@ -88,4 +88,8 @@ void HostQuitRequested(Machine& machine, int exitCode) {
   machine.quit.exitCode = exitCode;
 }
 
+bool Quitting(const Machine& machine) {
+  return machine.quit.requested || CaughtQuitSignal() != 0;
+}
+
 }  // namespace dw

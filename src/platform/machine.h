@@ -71,5 +71,8 @@ void HostMouseMoved(Machine& machine, int dx, int dy);
 void HostMouseButtons(Machine& machine, uint16_t buttons);
 // The host wants the program to end; it unwinds at its next step with this exit code.
 void HostQuitRequested(Machine& machine, int exitCode);
+// Whether the program will unwind at its next step (the host asked to quit, or a quit signal
+// came): a front end's waits end early on it.
+bool Quitting(const Machine& machine);
 
 }  // namespace dw

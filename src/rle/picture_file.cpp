@@ -1,5 +1,7 @@
-// Validation of a depth-picture file and the reading of its header.
+// Checking a depth-picture file and reading its header.
 #include "rle/picture_file.h"
+
+#include "platform/program_string.h"
 
 namespace dw {
 
@@ -60,7 +62,9 @@ void ReadPictureTitle(InputFile& file, PictureHeader& header) {
   } while (b <= 13);
   header.PictureTitle.push_back(static_cast<char>(b));
   while (ReadByte(file, b) && b >= 32) {
-    if (header.PictureTitle.size() < 255) header.PictureTitle.push_back(static_cast<char>(b));
+    if (header.PictureTitle.size() < kMaxStringLength) {
+      header.PictureTitle.push_back(static_cast<char>(b));
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/program_string.h"
+
 namespace dw {
 namespace {
 
@@ -15,7 +17,7 @@ void SetTextDefaults(GraphicsLibrary& lib) {
 void ShowTitle(Machine& machine, const GraphicsState& g, std::string_view messageText) {
   std::string title = " Depthweave StereoGram ";
   title += messageText;
-  if (title.size() > 255) title.resize(255);
+  CutToStringLength(title);
   DrawTitleBar(machine, g, title);
 }
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/program_string.h"
 #include "platform/video/screen_kit.h"
 #include "textui/text_screen.h"
 
 namespace dw {
 namespace {
 
-constexpr size_t kMaxText = 255;
 constexpr char kMarker = '\x10';   // right-pointing triangle left of the highlighted item
 constexpr char kBarChar = '\xDF';  // upper half block
 constexpr char kRuleChar = '\xC4';
@@ -70,7 +70,7 @@ void LabelItems(MenuDefinition& menu) {
   for (int i = 1; i <= menu.EntryCount; ++i) {
     std::string& item = menu.Items[i - 1];
     item = Label(menu, i) + item;
-    if (item.size() > kMaxText) item.resize(kMaxText);
+    CutToStringLength(item);
   }
 }
 

@@ -1,6 +1,8 @@
 // Text-screen cell writes, frames and panels, and the display detection.
 #include "textui/text_screen.h"
 
+#include "platform/program_string.h"
+
 namespace dw {
 namespace {
 
@@ -35,7 +37,7 @@ FrameChars FrameStyleChars(int16_t style) {
 }  // namespace
 
 void PutString(VideoMemory& video, uint8_t col, uint8_t row, uint8_t attr, std::string_view text) {
-  if (text.size() > 255) text = text.substr(0, 255);
+  CutToStringLength(text);
   unsigned offset = WrappedCellOffset(col, row);
   for (char c : text) {
     if (offset + 1 >= video.cells.size()) break;
@@ -47,7 +49,7 @@ void PutString(VideoMemory& video, uint8_t col, uint8_t row, uint8_t attr, std::
 }
 
 void PutCharsOnly(VideoMemory& video, uint8_t col, uint8_t row, std::string_view text) {
-  if (text.size() > 255) text = text.substr(0, 255);
+  CutToStringLength(text);
   unsigned offset = WrappedCellOffset(col, row);
   for (char c : text) {
     if (offset >= video.cells.size()) break;
@@ -63,7 +65,7 @@ void WriteColoured(VideoMemory& video, uint8_t col, uint8_t row, uint8_t fg, uin
 }
 
 void WriteCentred(VideoMemory& video, uint8_t row, uint8_t fg, uint8_t bg, std::string_view text) {
-  if (text.size() > 255) text = text.substr(0, 255);
+  CutToStringLength(text);
   int col = 40 - static_cast<int>(text.size() / 2);
   if (col < 1) col = 1;  // a text too long to centre starts at the left edge
   WriteColoured(video, static_cast<uint8_t>(col), row, fg, bg, text);
@@ -71,7 +73,7 @@ void WriteCentred(VideoMemory& video, uint8_t row, uint8_t fg, uint8_t bg, std::
 
 void WriteCentredInSpan(VideoMemory& video, uint8_t col1, uint8_t col2, uint8_t row, uint8_t fg,
                         uint8_t bg, std::string_view text) {
-  if (text.size() > 255) text = text.substr(0, 255);
+  CutToStringLength(text);
   const int width = col2 - col1 + 1;
   const int length = static_cast<int>(text.size());
   const int start = length >= width ? col1 : col1 + (width - length) / 2;

@@ -72,14 +72,6 @@ inline void TypeExtendedKey(HeadlessFrontEnd& fe, uint8_t scanCode) {
 inline void MoveMouse(HeadlessFrontEnd& fe, int dx, int dy) {
   fe.script.push_back({ScriptEvent::Kind::MouseMove, 0, 0, dx, dy, 0, -1});
 }
-// The host asks the program to quit (a closed window gives 0, a signal 128 + its number).
-inline void RequestQuit(HeadlessFrontEnd& fe, int exitCode, int afterPolls = -1) {
-  ScriptEvent event;
-  event.kind = ScriptEvent::Kind::Quit;
-  event.exitCode = exitCode;
-  event.afterPolls = afterPolls;
-  fe.script.push_back(event);
-}
 // Presses the buttons (bit 0 left, bit 1 right) and lets them go at the program's next pause
 // or wait, as a quick click does.
 inline void ClickMouse(HeadlessFrontEnd& fe, uint16_t buttons) {

@@ -90,10 +90,6 @@ class WindowFrontEnd final : public FrontEnd {
   void TakeScreenshot(const Machine& machine);
 };
 
-bool Quitting(const Machine& machine) {
-  return machine.quit.requested || CaughtQuitSignal() != 0;
-}
-
 // ---- host events -------------------------------------------------------------------------------
 
 bool WindowFrontEnd::HandleKey(Machine& machine, const SDL_KeyboardEvent& key) {

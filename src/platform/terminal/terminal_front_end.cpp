@@ -30,18 +30,13 @@ constexpr milliseconds kEscapeTimeout{50};    // a lone Escape, not the start of
 constexpr milliseconds kReadInterval{2};      // how often a busy program's polls read input
 constexpr milliseconds kIdleWake{500};        // a waiting program looks round this often
 constexpr milliseconds kAnswerTimeout{1500};  // how long the terminal may take to answer
-constexpr milliseconds kToneGap{50};
-constexpr milliseconds kPictureInterval{
-    33};  // pictures at most 30 times a second          // tones closer than this are one beep
+constexpr milliseconds kToneGap{50};          // tones closer than this are one beep
+constexpr milliseconds kPictureInterval{33};  // pictures at most 30 times a second
 constexpr int kNoticeWake = 250;
 
 int MillisecondsUntil(Clock::time_point when) {
   const auto left = std::chrono::ceil<milliseconds>(when - Clock::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
-}
-
-bool Quitting(const Machine& machine) {
-  return machine.quit.requested || CaughtQuitSignal() != 0;
 }
 
 class TerminalFrontEnd final : public FrontEnd {
