@@ -1,5 +1,5 @@
-// Entry point: a command word runs a batch command; without one (or with --window or
-// --terminal) the interactive program starts on a front end.
+// Entry point: a command word runs a batch command; without one (or with a front end's flag,
+// such as --window) the interactive program starts on a front end.
 #include <unistd.h>
 
 #include <csignal>
@@ -12,31 +12,22 @@
 #include "cli/commands.h"
 #include "cli/message_colour.h"
 #include "launch/front_end_choice.h"
+#include "launch/front_ends.h"
 #include "launch/run_interactive.h"
 #include "platform/host_quit.h"
 #include "platform/host_signals.h"
 #include "platform/host_streams.h"
-#if DEPTHWEAVE_HAS_WINDOW
-#include "platform/sdl/window_front_end.h"
-#endif
 
 namespace {
 
 int StartInteractive(const std::string& flag) {
-  dw::Surroundings around;
-  around.frontEndVariable = std::getenv("DEPTHWEAVE_FRONTEND");
-  around.terminalBuilt = DEPTHWEAVE_HAS_TERMINAL != 0;
-  around.windowBuilt = DEPTHWEAVE_HAS_WINDOW != 0;
-#if DEPTHWEAVE_HAS_WINDOW
-  around.displayAnswers = dw::DisplayAnswers;
-#endif
-  around.onTerminal = dw::StandardStreamsAreTerminal;
-  const dw::FrontEndChoice choice = dw::ChooseFrontEnd(flag, around);
-  if (choice.kind == dw::FrontEndKind::None) {
+  const dw::FrontEndChoice choice =
+      dw::ChooseFrontEnd(flag, std::getenv("DEPTHWEAVE_FRONTEND"), dw::FrontEnds());
+  if (choice.frontEnd == nullptr) {
     std::cerr << "depthweave: " << choice.problem << "\n";
     return 2;
   }
-  return dw::RunInteractive(choice.kind, std::cerr);
+  return dw::RunInteractive(*choice.frontEnd, std::cerr);
 }
 
 }  // namespace
@@ -48,8 +39,7 @@ int main(int argc, char** argv) {
   // left behind, the screen restored.
   dw::CatchQuitSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
-  const bool interactive =
-      args.empty() || (args.size() == 1 && (args[0] == "--window" || args[0] == "--terminal"));
+  const bool interactive = args.empty() || (args.size() == 1 && dw::IsFrontEndFlag(args[0]));
   // Before anything is opened: a command's output has nowhere to go when standard output is
   // closed, and the first file opened would take its place.
   dw::FillClosedStandardStreams(interactive);
@@ -66,7 +56,8 @@ int main(int argc, char** argv) {
       const bool colour = dw::MessagesInColour(isatty(STDERR_FILENO) == 1, std::getenv("NO_COLOR"),
                                                std::getenv("TERM"));
       dw::ColouredMessageStream colouredErr(std::cerr);
-      code = dw::RunCommandLine(args, std::cout, colour ? colouredErr : std::cerr);
+      code =
+          dw::RunCommandLine(args, std::cout, colour ? colouredErr : std::cerr, dw::FrontEndHelp());
     }
   } catch (const dw::HostQuit& quit) {
     return quit.exitCode;

@@ -9,13 +9,8 @@
 namespace dw {
 namespace {
 
+// After the front ends' part, which the caller gives.
 constexpr const char* kUsage =
-    "Usage: depthweave [--window | --terminal | COMMAND [ARGS...]]\n"
-    "Without a command, the interactive program starts: in a window where a display\n"
-    "answers, else in the terminal when standard input and output are one.\n"
-    "  --window             start it in a window\n"
-    "  --terminal           start it in this terminal\n"
-    "  (DEPTHWEAVE_FRONTEND=window|terminal|headless chooses as well)\n"
     "\n"
     "Commands:\n"
     "  info FILE...         title, repeat factors, output rows and checksum verdict\n"
@@ -37,7 +32,8 @@ constexpr const char* kUsage =
 
 namespace {
 
-int Dispatch(const Arguments& args, std::ostream& out, std::ostream& err) {
+int Dispatch(const Arguments& args, std::ostream& out, std::ostream& err,
+             const std::string& frontEndHelp) {
   const std::string& command = args[0];
   Arguments rest(args.begin() + 1, args.end());
   if (command == "--version") {
@@ -45,7 +41,7 @@ int Dispatch(const Arguments& args, std::ostream& out, std::ostream& err) {
     return 0;
   }
   if (command == "--help" || command == "-h") {
-    out << kUsage;
+    out << frontEndHelp << kUsage;
     return 0;
   }
   if (command == "info") return RunInfo(rest, out, err);
@@ -60,14 +56,15 @@ int Dispatch(const Arguments& args, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunCommandLine(const Arguments& args, std::ostream& out, std::ostream& err) {
+int RunCommandLine(const Arguments& args, std::ostream& out, std::ostream& err,
+                   const std::string& frontEndHelp) {
   if (args.empty()) return -1;
   // Titles, file names and script lines come from outside: nothing printed reaches the
   // terminal as a control sequence.
   // The streams keep nothing back (but an unfinished character), so what is printed reaches
   // out and err in order, and a failure to write shows there.
   PrintableStream printableOut(out), printableErr(err);
-  return Dispatch(args, printableOut, printableErr);
+  return Dispatch(args, printableOut, printableErr, frontEndHelp);
 }
 
 }  // namespace dw

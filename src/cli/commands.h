@@ -19,7 +19,9 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunPdf(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // Dispatches a whole command line (argv without the program name). Without arguments it
-// returns -1: the caller starts the interactive program.
-int RunCommandLine(const Arguments& args, std::ostream& out, std::ostream& err);
+// returns -1: the caller starts the interactive program. frontEndHelp opens --help: the
+// synopsis and how the interactive program starts, which the launcher knows.
+int RunCommandLine(const Arguments& args, std::ostream& out, std::ostream& err,
+                   const std::string& frontEndHelp = "");
 
 }  // namespace dw

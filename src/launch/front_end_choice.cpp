@@ -1,50 +1,51 @@
 // Choosing the front end from the command line, the environment and what answers.
 #include "launch/front_end_choice.h"
 
-#include <unistd.h>
-
-#include <cstring>
-
 namespace dw {
 namespace {
 
-FrontEndChoice Chosen(FrontEndKind kind, const Surroundings& around) {
-  if (kind == FrontEndKind::Window && !around.windowBuilt) {
-    return {FrontEndKind::None, "this build has no window front end (SDL2 was not found)"};
+FrontEndChoice Chosen(const FrontEndEntry& entry) {
+  if (!entry.built) return {nullptr, entry.notBuilt};
+  if (entry.askedNeedsCanOpen && entry.canOpenHere && !entry.canOpenHere()) {
+    return {nullptr, entry.cannotOpen};
   }
-  if (kind == FrontEndKind::Terminal && !around.terminalBuilt) {
-    return {FrontEndKind::None, "this build has no terminal front end"};
+  return {&entry, ""};
+}
+
+// "a, b or c"
+std::string NamesListed(std::span<const FrontEndEntry> table) {
+  std::string names;
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (i > 0) names += i + 1 == table.size() ? " or " : ", ";
+    names += table[i].name;
   }
-  if (kind == FrontEndKind::Terminal && around.onTerminal && !around.onTerminal()) {
-    return {FrontEndKind::None, "standard input and output are not a terminal"};
+  return names;
+}
+
+FrontEndChoice ChosenUnasked(std::span<const FrontEndEntry> table) {
+  std::string missing;
+  for (const FrontEndEntry& entry : table) {
+    if (*entry.startsUnasked == '\0') continue;
+    if (entry.built && entry.canOpenHere && entry.canOpenHere()) return {&entry, ""};
+    missing += (missing.empty() ? "" : " and ") + std::string(entry.cannotOpen);
   }
-  return {kind, ""};
+  return {nullptr, missing + ", so there is nowhere to show the program"};
 }
 
 }  // namespace
 
-FrontEndChoice ChooseFrontEnd(const std::string& flag, const Surroundings& around) {
-  if (flag == "--window") return Chosen(FrontEndKind::Window, around);
-  if (flag == "--terminal") return Chosen(FrontEndKind::Terminal, around);
-  if (const char* v = around.frontEndVariable; v != nullptr && *v != '\0') {
-    if (std::strcmp(v, "window") == 0) return Chosen(FrontEndKind::Window, around);
-    if (std::strcmp(v, "terminal") == 0) return Chosen(FrontEndKind::Terminal, around);
-    if (std::strcmp(v, "headless") == 0) return {FrontEndKind::Headless, ""};
-    return {FrontEndKind::None, "DEPTHWEAVE_FRONTEND must be window, terminal or headless"};
+FrontEndChoice ChooseFrontEnd(const std::string& flag, const char* variable,
+                              std::span<const FrontEndEntry> table) {
+  for (const FrontEndEntry& entry : table) {
+    if (entry.flag != nullptr && flag == entry.flag) return Chosen(entry);
   }
-  if (around.windowBuilt && around.displayAnswers && around.displayAnswers()) {
-    return {FrontEndKind::Window, ""};
+  if (variable != nullptr && *variable != '\0') {
+    for (const FrontEndEntry& entry : table) {
+      if (std::string(variable) == entry.name) return Chosen(entry);
+    }
+    return {nullptr, "DEPTHWEAVE_FRONTEND must be " + NamesListed(table)};
   }
-  if (around.terminalBuilt && around.onTerminal && around.onTerminal()) {
-    return {FrontEndKind::Terminal, ""};
-  }
-  return {FrontEndKind::None,
-          "no display answers and standard input and output are not a "
-          "terminal, so there is nowhere to show the program"};
-}
-
-bool StandardStreamsAreTerminal() {
-  return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+  return ChosenUnasked(table);
 }
 
 }  // namespace dw

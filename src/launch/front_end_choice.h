@@ -1,33 +1,23 @@
-// Which front end the interactive program runs on: chosen on the command line (--window,
-// --terminal) or by DEPTHWEAVE_FRONTEND, else a window where a display answers, else the
-// terminal where standard input and output are one, else none.
+// Which front end the interactive program runs on: chosen by its flag on the command line or by
+// DEPTHWEAVE_FRONTEND, else the first in the table that starts unasked and can open here, else
+// none.
 #pragma once
 
+#include <span>
 #include <string>
-#include <vector>
+
+#include "platform/front_end_entry.h"
 
 namespace dw {
 
-enum class FrontEndKind { None, Window, Terminal, Headless };
-
-// What the process finds around it, asked only when needed.
-struct Surroundings {
-  const char* frontEndVariable = nullptr;  // DEPTHWEAVE_FRONTEND, or nullptr when unset
-  bool windowBuilt = false;
-  bool terminalBuilt = false;
-  bool (*displayAnswers)() = nullptr;
-  bool (*onTerminal)() = nullptr;
-};
-
 struct FrontEndChoice {
-  FrontEndKind kind = FrontEndKind::None;
-  std::string problem;  // why none could be chosen, one line
+  const FrontEndEntry* frontEnd = nullptr;  // nullptr: none could be chosen
+  std::string problem;                      // why none could be chosen, one line
 };
 
-// flag is "--window", "--terminal" or empty.
-FrontEndChoice ChooseFrontEnd(const std::string& flag, const Surroundings& around);
-
-// Whether standard input and output are both a terminal.
-bool StandardStreamsAreTerminal();
+// flag is one of the table's flags or empty; variable is DEPTHWEAVE_FRONTEND, or nullptr when
+// unset.
+FrontEndChoice ChooseFrontEnd(const std::string& flag, const char* variable,
+                              std::span<const FrontEndEntry> table);
 
 }  // namespace dw

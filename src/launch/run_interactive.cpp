@@ -11,40 +11,17 @@
 #include "cli/drive_setup.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/machine.h"
-#if DEPTHWEAVE_HAS_TERMINAL
-#include "platform/terminal/terminal_front_end.h"
-#endif
-#if DEPTHWEAVE_HAS_WINDOW
-#include "platform/sdl/window_front_end.h"
-#endif
 
 namespace dw {
-namespace {
 
-std::unique_ptr<FrontEnd> OpenFrontEnd(FrontEndKind kind, std::string& problem) {
-  switch (kind) {
-#if DEPTHWEAVE_HAS_WINDOW
-    case FrontEndKind::Window:
-      return OpenWindowFrontEnd(problem);
-#endif
-#if DEPTHWEAVE_HAS_TERMINAL
-    case FrontEndKind::Terminal:
-      return OpenTerminalFrontEnd(problem);
-#endif
-    case FrontEndKind::Headless:
-      problem = "the headless front end runs key scripts: depthweave replay SCRIPT --snapshots DIR";
-      return nullptr;
-    default:
-      problem = "no front end to run the program on";
-      return nullptr;
-  }
-}
-
-}  // namespace
-
-int RunInteractive(FrontEndKind kind, std::ostream& err) {
+int RunInteractive(const FrontEndEntry& entry, std::ostream& err) {
   std::string problem;
-  std::unique_ptr<FrontEnd> frontEnd = OpenFrontEnd(kind, problem);
+  std::unique_ptr<FrontEnd> frontEnd;
+  if (entry.open != nullptr) {
+    frontEnd = entry.open(problem);
+  } else {
+    problem = "no front end to run the program on";
+  }
   if (!frontEnd) {
     err << "depthweave: " << problem << "\n";
     return 2;

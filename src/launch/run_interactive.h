@@ -5,11 +5,11 @@
 
 #include <iosfwd>
 
-#include "launch/front_end_choice.h"
+#include "platform/front_end_entry.h"
 
 namespace dw {
 
 // Returns the process exit code.
-int RunInteractive(FrontEndKind kind, std::ostream& err);
+int RunInteractive(const FrontEndEntry& entry, std::ostream& err);
 
 }  // namespace dw

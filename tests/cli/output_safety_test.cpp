@@ -346,10 +346,13 @@ TEST_F(OutputSafety, AnInterruptEndsAWriteThatWaits) {
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
   for (const char* signal : {"INT", "TERM", "HUP"}) {
     SCOPED_TRACE(signal);
-    // fd 3 holds the FIFO open for reading and never reads: the writer fills it and waits.
-    EXPECT_EQ(Shell("exec 3<>fifo; $B ps stripes.rle -o fifo & pid=$!; sleep 1; kill -" +
+    // fd 3 holds the FIFO open for reading and never reads: the writer fills it and waits,
+    // asleep with the FIFO open, and only then is interrupted.
+    EXPECT_EQ(Shell("exec 3<>fifo; $B ps stripes.rle -o fifo & pid=$!; timeout 20 sh -c \""
+                    "until ls -l /proc/$pid/fd | grep -q '/fifo' && grep -q ') S' "
+                    "/proc/$pid/stat; do sleep 0.01; done\" 2>/dev/null; kill -" +
                     std::string(signal) + " $pid; timeout 20 sh -c \"while kill -0 $pid; do " +
-                    "sleep 0.1; done\" 2>/dev/null; kill -KILL $pid 2>/dev/null; wait $pid"),
+                    "sleep 0.01; done\" 2>/dev/null; kill -KILL $pid 2>/dev/null; wait $pid"),
               128 + (std::string(signal) == "INT"    ? 2
                      : std::string(signal) == "TERM" ? 15
                                                      : 1));

@@ -14,21 +14,22 @@ fail() {
 }
 
 # Copies the source tree (without build folders and version control) to a folder whose path
-# holds a space, and prints that folder.
-copy_source() {  # source
-  local copy="$work/source with space"
+# holds a space, inside folder (default: the test's own), and prints that folder.
+copy_source() {  # source [folder]
+  local copy="${2:-$work}/source with space"
   mkdir -p "$copy"
   tar -C "$1" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$copy" -xf -
   echo "$copy"
 }
 
-# Configures and builds the program alone (no tests, no benchmarks), as a user would.
-build_program() {  # source build generator [cmake arguments...]
+# Configures and builds the program alone (no tests, no benchmarks), as a user would, or only
+# the targets named after --target.
+build_program() {  # source build generator [--target TARGET...]
   local source=$1 build=$2 generator=$3
   shift 3
   cmake -S "$source" -B "$build" -G "$generator" -DDEPTHWEAVE_TESTS=OFF -DDEPTHWEAVE_BENCH=OFF \
-    "$@" >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; fail "configuring with $generator"; }
-  cmake --build "$build" -j "$jobs" >"$work/build.log" 2>&1 ||
+    >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; fail "configuring with $generator"; }
+  cmake --build "$build" -j "$jobs" "$@" >"$work/build.log" 2>&1 ||
     { tail -40 "$work/build.log" >&2; fail "building with $generator"; }
 }
 

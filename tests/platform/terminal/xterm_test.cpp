@@ -65,12 +65,18 @@ class XtermVt340 : public ::testing::Test {
         if (entry.path().filename().string().rfind("screen", 0) == 0) fs::remove(entry.path());
       }
       X("xdotool key ctrl+F12");
-      std::this_thread::sleep_for(150ms);
-      for (const auto& entry : fs::directory_iterator(folder.path())) {
-        if (entry.path().filename().string().rfind("screen", 0) != 0) continue;
-        lastText = test::ReadFile(entry.path());
-        if (lastText.find(text) != std::string::npos) return true;
+      // xterm writes the dump a little later; a dump read half-written is asked for again.
+      std::string dump;
+      for (const auto dumped = Clock::now() + 5s; dump.empty() && Clock::now() < dumped;) {
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+          if (entry.path().filename().string().rfind("screen", 0) == 0) {
+            dump = test::ReadFile(entry.path());
+          }
+        }
+        if (dump.empty()) std::this_thread::sleep_for(10ms);
       }
+      if (!dump.empty()) lastText = dump;
+      if (dump.find(text) != std::string::npos) return true;
     } while (Clock::now() < end);
     return false;
   }
