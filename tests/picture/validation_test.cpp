@@ -5,17 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "support/machine_fixture.h"
+#include "support/pictures.h"
 #include "support/test_files.h"
 
 namespace dw {
 namespace {
 
+using test::kWorkedExample;
 using test::TempDir;
 using test::WithChecksum;
 using test::WriteFile;
-
-// "T", CR LF, factors 64 and 1, one pair (depth 10, count 7), checksum "&".
-const std::string kWorkedExample = "T\r\na\"+(&";
 
 class Validation : public ::testing::Test {
  protected:

@@ -7,6 +7,10 @@
 
 namespace dw::test {
 
+// The smallest whole picture: "T", CR LF, factors 64 and 1, one pair (depth 10, count 7), and
+// the checksum "&".
+inline const std::string kWorkedExample = "T\r\na\"+(&";
+
 // A picture of the given number of output rows with factor 1 across and down: each row holds
 // eight runs of 64 samples whose levels change from row to row. A different first title
 // character is taken when the checksum would need the "!" that carries no value.
