@@ -150,22 +150,10 @@ void CreateTextFile(TextFileWriter& writer, const DosState& dos, const std::stri
   writer.buffer.assign(kTextBufferSize, 0);
   writer.used = 0;
   writer.error = 0;
-  writer.memory = nullptr;
-}
-
-void CreateMemoryText(TextFileWriter& writer, std::string& memory) {
-  DiscardTextFile(writer);
-  writer.name = "(memory)";
-  writer.memory = &memory;
-  writer.buffer.assign(kTextBufferSize, 0);
-  writer.used = 0;
-  writer.error = 0;
 }
 
 void FlushTextBuffer(TextFileWriter& writer) {
-  if (writer.memory) {
-    writer.memory->append(writer.buffer.data(), writer.used);
-  } else if (writer.file.fd >= 0 && writer.error == 0) {
+  if (writer.file.fd >= 0 && writer.error == 0) {
     writer.error = WriteAll(writer.file.fd, writer.buffer.data(), writer.used);
   }
   writer.used = 0;
@@ -183,10 +171,6 @@ void WriteText(TextFileWriter& writer, std::string_view text) {
 
 void CloseTextFile(TextFileWriter& writer) {
   FlushTextBuffer(writer);
-  if (writer.memory) {
-    writer.memory = nullptr;
-    return;
-  }
   try {
     CommitReplacement(writer.file, writer.error, writer.name);
   } catch (const HostOutputError& e) {
@@ -196,7 +180,6 @@ void CloseTextFile(TextFileWriter& writer) {
 
 void DiscardTextFile(TextFileWriter& writer) {
   AbandonReplacement(writer.file);
-  writer.memory = nullptr;
   writer.used = 0;
 }
 

@@ -50,7 +50,6 @@ void CloseInputFile(InputFile& file);
 // A text file written through a fixed buffer. It is written to a temporary file beside the
 // target and renamed over the target only by CloseTextFile, so an earlier file of that name
 // survives any failure. A writer destroyed before CloseTextFile removes its temporary file.
-// With `memory` set, the text goes to that string instead of a file.
 inline constexpr size_t kTextBufferSize = 25000;
 
 struct TextFileWriter {
@@ -59,7 +58,6 @@ struct TextFileWriter {
   std::vector<char> buffer;
   size_t used = 0;
   int error = 0;  // first failure (errno); later writes are skipped
-  std::string* memory = nullptr;
 
   TextFileWriter() = default;
   TextFileWriter(const TextFileWriter&) = delete;
@@ -69,8 +67,6 @@ struct TextFileWriter {
 
 // Creates the temporary file for path (an existing file of that name stays until closing).
 void CreateTextFile(TextFileWriter& writer, const DosState& dos, const std::string& path);
-// Sends the text to a string instead; nothing touches the disk.
-void CreateMemoryText(TextFileWriter& writer, std::string& memory);
 
 void FlushTextBuffer(TextFileWriter& writer);
 inline void WriteChar(TextFileWriter& writer, char c) {
