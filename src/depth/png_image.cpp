@@ -40,12 +40,23 @@ struct PngReleaser {
 
 void PngIgnoreWarning(png_structp, png_const_charp) {}
 
-// Reads the header and asks for 8- or 16-bit grey, grey-alpha, RGB or RGBA rows.
-bool PngStart(PngReading& r) {
+// Reads the header, up to the image data. libpng's own limit (a million a side) would refuse a
+// larger image as "Invalid IHDR data"; CheckSize refuses it instead, naming its size and the
+// limits, before libpng takes memory for its rows.
+bool PngReadHeader(PngReading& r) {
   if (setjmp(png_jmpbuf(r.png))) return false;
   png_init_io(r.png, r.file);
   png_set_sig_bytes(r.png, 8);
+  png_set_user_limits(r.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_read_info(r.png, r.info);
+  r.width = png_get_image_width(r.png, r.info);
+  r.height = png_get_image_height(r.png, r.info);
+  return true;
+}
+
+// Asks for 8- or 16-bit grey, grey-alpha, RGB or RGBA rows.
+bool PngStart(PngReading& r) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
   const int colourType = png_get_color_type(r.png, r.info);
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
   if (colourType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(r.png, r.info) < 8) {
@@ -53,8 +64,6 @@ bool PngStart(PngReading& r) {
   }
   r.passes = png_set_interlace_handling(r.png);
   png_read_update_info(r.png, r.info);
-  r.width = png_get_image_width(r.png, r.info);
-  r.height = png_get_image_height(r.png, r.info);
   r.channels = png_get_channels(r.png, r.info);
   r.bitDepth = png_get_bit_depth(r.png, r.info);
   r.rowBytes = png_get_rowbytes(r.png, r.info);
@@ -105,8 +114,9 @@ void ReadPng(const std::string& path, FILE* file, GreyImageSink& sink, uint64_t 
   PngReleaser releaser{r};
   r.info = png_create_info_struct(r.png);
   if (r.info == nullptr) Refuse(path, "cannot start the PNG reader");
-  if (!PngStart(r)) Refuse(path, PngProblem(r));
+  if (!PngReadHeader(r)) Refuse(path, PngProblem(r));
   CheckSize(path, r.width, r.height, maxPixels);
+  if (!PngStart(r)) Refuse(path, PngProblem(r));
 
   const double white = r.bitDepth == 16 ? 65535.0 : 255.0;
   sink.Begin(r.width, r.height, white);

@@ -46,6 +46,30 @@ std::string Pgm(const std::string& magic, int width, int height, int maxValue,
   return text;
 }
 
+// A PNG chunk: its length, type, data and CRC.
+std::string PngChunk(const std::string& type, const std::string& data) {
+  const auto be32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : type + data) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return be32(static_cast<uint32_t>(data.size())) + type + data + be32(~crc);
+}
+
+// The start of an 8-bit grey PNG of any size, up to its first (empty) image data.
+std::string PngHeader(uint32_t width, uint32_t height) {
+  std::string ihdr;
+  for (uint32_t v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) ihdr += static_cast<char>(v >> shift);
+  }
+  ihdr += std::string{8, 0, 0, 0, 0};
+  return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", ihdr) + PngChunk("IDAT", "");
+}
+
 // 16-bit samples as a PNG stores them, high byte first.
 std::vector<uint8_t> Bytes16(const std::vector<int>& samples) {
   std::vector<uint8_t> bytes;
@@ -361,6 +385,9 @@ TEST_F(EncodeCommand, BadMapsAreOneLineNamingTheFileAndLeaveNothing) {
       {"P2 header cut short", "P2\n4 4\n", "truncated"},
       {"zero width", "P2\n0 4\n255\n", "no pixels"},
       {"too many pixels", "P5\n20000 20000\n255\n", "too large"},
+      // libpng's own limit is a million a side: the program's check speaks first
+      {"PNG a million and one wide", PngHeader(1000001, 1), "too large (1000001 x 1 pixels"},
+      {"PNG the widest there is", PngHeader(0x7FFFFFFF, 1), "too large (2147483647 x 1 pixels"},
       {"absurd width", "P5\n99999999999999999999 1\n255\n", "above"},
       {"grey above the maximum", Pgm("P2", 1, 1, 10, {11}), "above the maximum"},
       {"maximum 0", "P2\n1 1\n0\n0\n", "maximum grey value is 0"},
