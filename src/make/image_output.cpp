@@ -16,6 +16,7 @@
 #include "platform/host/host_output_error.h"
 #include "platform/host/png_sink.h"
 #include "platform/host/replacement.h"
+#include "platform/host/standard_output.h"
 
 namespace dw {
 
@@ -113,9 +114,11 @@ namespace {
 [[noreturn]] void Failed(ImageWriter& w) {
   const int err = w.sink.writeErrno;
   if (err != 0) {
-    throw HostOutputError(HostOutputFault::Failed, err, w.path + ": " + std::strerror(err));
+    throw HostOutputError(HostOutputFault::Failed, err,
+                          ShownOutputName(w.path) + ": " + std::strerror(err));
   }
-  throw HostOutputError(HostOutputFault::Unfinished, 0, w.path + ": " + w.sink.message);
+  throw HostOutputError(HostOutputFault::Unfinished, 0,
+                        ShownOutputName(w.path) + ": " + w.sink.message);
 }
 
 void PassPdfBytes(ImageWriter& w) {

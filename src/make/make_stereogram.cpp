@@ -64,6 +64,12 @@ constexpr uint32_t kMostBandRows = 64;
 constexpr uint32_t kBandsInFlight = 4;
 // PDF viewers take pages of up to 14400 points.
 constexpr double kMaxPdfInches = 200;
+constexpr double kMinPdfPoints = 3;
+
+// "1 pixel", "2 pixels".
+std::string Pixels(uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
+}
 
 // Each thread's working memory for one row at a time.
 struct RowWorker {
@@ -120,6 +126,7 @@ struct Maker : GreyImageSink {
   void Begin(uint32_t mapWidth, uint32_t mapHeight, double white) override;
   void ChooseDots();
   void ChooseImageFormat(uint32_t guideRows);
+  void CheckPdfPage() const;
   void SizeBandsAndWorkers(int makers);
   void PutGuideRows(const GuideBand& guides);
   void StartMaking(int makers);
@@ -174,9 +181,9 @@ void Maker::ChooseDots() {
     pattern = ReadPatternImage(settings.pattern);
     const double needed = static_cast<double>(geometry.separation[kDepthNear]) / k;
     if (pattern.width < needed) {
-      throw MakeError(settings.pattern + ": the pattern is " + std::to_string(pattern.width) +
-                      " pixels wide, narrower than the smallest separation (" +
-                      std::to_string(static_cast<int>(std::ceil(needed))) + " pixels)");
+      throw MakeError(settings.pattern + ": the pattern is " + Pixels(pattern.width) +
+                      " wide, narrower than the smallest separation (" +
+                      Pixels(static_cast<uint64_t>(std::ceil(needed))) + ")");
     }
   }
   dots.dots = settings.dots;
@@ -202,12 +209,25 @@ void Maker::ChooseImageFormat(uint32_t guideRows) {
   format.height = height + guideRows;
   format.dpi = settings.dpi;
   format.compressHard = dots.pattern != nullptr;
-  if (format.kind == ImageFileKind::Pdf &&
-      std::max(format.width, format.height) / settings.dpi > kMaxPdfInches) {
+  if (format.kind == ImageFileKind::Pdf) CheckPdfPage();
+}
+
+// A PDF page's size in points is the picture's at its dpi; viewers refuse pages larger than 200
+// inches or smaller than 3 points on a side.
+void Maker::CheckPdfPage() const {
+  if (std::max(format.width, format.height) / settings.dpi > kMaxPdfInches) {
     throw MakeError(job.outputPath + ": a PDF page may be at most 200 inches on a side; this " +
                     "picture is " + std::to_string(format.width) + " x " +
                     std::to_string(format.height) + " pixels at " + PdfNumber(settings.dpi) +
                     " dpi (give a higher --dpi)");
+  }
+  // As written in the page's box, rounded.
+  const std::string pageWidth = PdfNumber(format.width / settings.dpi * 72);
+  const std::string pageHeight = PdfNumber(format.height / settings.dpi * 72);
+  if (std::stod(pageWidth) < kMinPdfPoints || std::stod(pageHeight) < kMinPdfPoints) {
+    throw MakeError(job.outputPath + ": the PDF page would be " + pageWidth + " x " + pageHeight +
+                    " points; PDF pages are at least 3 points on a side (give a lower --dpi " +
+                    "or a larger size)");
   }
 }
 
