@@ -1,14 +1,17 @@
 // Argument parsing and path helpers shared by the batch commands.
 #include "cli/arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ostream>
+
+#include "cli/printable_stream.h"
 
 namespace dw {
 
 int ReportUsageError(std::ostream& err, const std::string& command, const std::string& problem) {
   const std::string name = command.empty() ? "depthweave" : "depthweave " + command;
-  err << name << ": " << problem << "\nTry '" << name << " --help'.\n";
+  err << name << ": " << OneLine(problem) << "\nTry '" << name << " --help'.\n";
   return 2;
 }
 
@@ -69,13 +72,30 @@ std::string OptionValue(const ParsedArguments& parsed, std::initializer_list<con
   return "";
 }
 
+// Numbers are written as plain decimals: a sign, spaces, hexadecimal or an exponent would be
+// taken by one parser and not another, so none is taken.
 std::optional<int> ParseNumber(const std::string& text, int low, int high) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
   int value = 0;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value < low || value > high) {
+  if (ec != std::errc() || ptr != end || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ParseDecimal(const std::string& text, double low, double high) {
+  const size_t digits =
+      std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const size_t points = std::count(text.begin(), text.end(), '.');
+  if (digits == 0 || points > 1 || digits + points != text.size() || text.size() > 32) {
     return std::nullopt;
   }
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (ec != std::errc() || ptr != end || value < low || value > high) return std::nullopt;
   return value;
 }
 

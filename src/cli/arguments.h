@@ -37,8 +37,10 @@ int ReportUsageError(std::ostream& err, const std::string& command, const std::s
 // The value of the first of the given options that was set, or "".
 std::string OptionValue(const ParsedArguments& parsed, std::initializer_list<const char*> names);
 
-// A whole number within [low, high], or nothing.
+// A whole number within [low, high] written in decimal digits alone, or nothing.
 std::optional<int> ParseNumber(const std::string& text, int low, int high);
+// A number within [low, high] written in decimal digits with at most one '.', or nothing.
+std::optional<double> ParseDecimal(const std::string& text, double low, double high);
 
 // The folder part of a host path, ending in "/" ("" for a bare name), and the name part.
 std::string FolderPart(const std::string& path);

@@ -8,11 +8,12 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/output_plan.h"
 #include "cli/picture_options.h"
+#include "cli/printable_stream.h"
 #include "depth/depth_map.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
-#include "platform/host/same_file.h"
 #include "platform/host/standard_output.h"
 #include "rle/picture_writer.h"
 
@@ -70,10 +71,7 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
   const std::string input = parsed.positional[0];
   const std::string output = OptionValue(parsed, {"-o", "--output"});
   if (output.empty()) return ReportUsageError(err, "encode", "no output file given (-o OUT.RLE)");
-  if (SameHostFile(input, output)) {
-    err << "depthweave encode: " << output << ": output would replace the input\n";
-    return 1;
-  }
+  if (!OutputSparesInputs(output, input, {input}, "encode", err)) return 1;
 
   DepthSource source;
   if (parsed.values.count("--hfactor")) {
@@ -116,16 +114,16 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
     WriteText(writer, bytes);
     CloseTextFile(writer);
   } catch (const DepthMapError& e) {
-    err << "depthweave encode: " << e.what() << "\n";
+    err << "depthweave encode: " << OneLine(e.what()) << "\n";
     return 1;
   } catch (const RuntimeError& e) {
     ReportRuntimeError(err, "encode", e);
     return 1;
   } catch (const std::bad_alloc&) {
-    err << "depthweave encode: " << input << ": not enough memory to read the depth map\n";
+    err << "depthweave encode: " << OneLine(input) << ": not enough memory to read the depth map\n";
     return 1;
   }
-  if (!NamesStandardOutput(output)) out << output << "\n";
+  if (!NamesStandardOutput(output)) out << OneLine(output) << "\n";
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/picture_options.h"
+#include "cli/printable_stream.h"
 #include "platform/dos/runtime_error.h"
 
 namespace dw {
@@ -34,7 +35,7 @@ int Examine(const std::string& path, PictureFacts& facts, std::ostream& err) {
       ValidatePictureFile(batch->machine, path, app.picture->stereo.graphics, app.MessageText,
                           app.picture->decoder.buffer);
   auto refuse = [&] {
-    err << "depthweave info: " << path << ": " << VerdictProblem(verdict) << "\n";
+    err << "depthweave info: " << OneLine(path) << ": " << VerdictProblem(verdict) << "\n";
     return 1;
   };
   if (verdict == PictureVerdict::ChecksumError) return refuse();
@@ -54,7 +55,7 @@ int Examine(const std::string& path, PictureFacts& facts, std::ostream& err) {
   // Counted in full: the program's own row counter is 16 bits wide.
   facts.rows = result.rowsDecoded;
   if (result.outcome == DecodeOutcome::BadData) {
-    err << "depthweave info: " << path << ": damaged picture data (a back-reference to no "
+    err << "depthweave info: " << OneLine(path) << ": damaged picture data (a back-reference to no "
         << "earlier pair) after " << result.rowsDecoded << " rows\n";
     return 1;
   }
@@ -62,8 +63,8 @@ int Examine(const std::string& path, PictureFacts& facts, std::ostream& err) {
 }
 
 void WriteBlock(std::ostream& out, const std::string& path, const PictureFacts& facts) {
-  out << "File:         " << path << "\n";
-  if (facts.title) out << "Title:        " << *facts.title << "\n";
+  out << "File:         " << OneLine(path) << "\n";
+  if (facts.title) out << "Title:        " << OneLine(*facts.title) << "\n";
   if (facts.factors) {
     out << "Factors:      horizontal " << facts.factors->first << ", vertical "
         << facts.factors->second << "\n";
@@ -74,10 +75,10 @@ void WriteBlock(std::ostream& out, const std::string& path, const PictureFacts& 
 
 // FILE: valid|error, factors H x V, N rows, "TITLE"
 void WriteLine(std::ostream& out, const std::string& path, const PictureFacts& facts) {
-  out << path << ": checksum " << (facts.checksumValid ? "valid" : "error");
+  out << OneLine(path) << ": checksum " << (facts.checksumValid ? "valid" : "error");
   if (facts.factors) out << ", factors " << facts.factors->first << " x " << facts.factors->second;
   if (facts.rows) out << ", " << *facts.rows << " rows";
-  if (facts.title) out << ", \"" << *facts.title << "\"";
+  if (facts.title) out << ", \"" << OneLine(*facts.title) << "\"";
   out << "\n";
 }
 

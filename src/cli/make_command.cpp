@@ -8,14 +8,15 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/output_plan.h"
 #include "cli/picture_options.h"
+#include "cli/printable_stream.h"
 #include "depth/depth_map.h"
 #include "make/image_output.h"
 #include "make/make_error.h"
 #include "make/make_stereogram.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/host/host_output_error.h"
-#include "platform/host/same_file.h"
 #include "platform/host/standard_output.h"
 
 namespace dw {
@@ -57,16 +58,6 @@ int UsageError(std::ostream& err, const std::string& problem) {
   return ReportUsageError(err, "make", problem);
 }
 
-std::optional<double> ParseReal(const std::string& text, double low, double high) {
-  if (text.empty() || text.size() > 32) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value) || value < low || value > high) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 std::optional<uint64_t> ParseSeed(const std::string& text) {
   if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != text.npos) {
     return std::nullopt;
@@ -91,17 +82,17 @@ std::string ReadMakeSettings(ParsedArguments& parsed, MakeSettings& s) {
     s.height = static_cast<uint32_t>(*v);
   }
   if (has("--dpi")) {
-    auto v = ParseReal(parsed.values["--dpi"], kMinDpi, kMaxDpi);
+    auto v = ParseDecimal(parsed.values["--dpi"], kMinDpi, kMaxDpi);
     if (!v) return "--dpi takes a number from 10 to 4800";
     s.dpi = *v;
   }
   if (has("--eye-separation")) {
-    auto v = ParseReal(parsed.values["--eye-separation"], kMinEyeSeparation, kMaxEyeSeparation);
+    auto v = ParseDecimal(parsed.values["--eye-separation"], kMinEyeSeparation, kMaxEyeSeparation);
     if (!v) return "--eye-separation takes a number of inches from 0.5 to 10";
     s.eyeSeparation = *v;
   }
   if (has("--depth-of-field")) {
-    auto v = ParseReal(parsed.values["--depth-of-field"], kMinDepthOfField, kMaxDepthOfField);
+    auto v = ParseDecimal(parsed.values["--depth-of-field"], kMinDepthOfField, kMaxDepthOfField);
     if (!v) return "--depth-of-field takes a number from 0.1 to 1";
     s.depthOfField = *v;
   }
@@ -187,19 +178,17 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (const std::string problem = ReadMakeSettings(parsed, job.settings); !problem.empty()) {
     return UsageError(err, problem);
   }
-  for (const std::string& input : {job.depthPath, job.settings.pattern}) {
-    if (!input.empty() && SameHostFile(input, job.outputPath)) {
-      err << "depthweave make: " << job.outputPath << ": output would replace the input\n";
-      return 1;
-    }
+  if (!OutputSparesInputs(job.outputPath, job.depthPath, {job.depthPath, job.settings.pattern},
+                          "make", err)) {
+    return 1;
   }
   try {
     MakeStereogram(job);
   } catch (const DepthMapError& e) {
-    err << "depthweave make: " << e.what() << "\n";
+    err << "depthweave make: " << OneLine(e.what()) << "\n";
     return 1;
   } catch (const MakeError& e) {
-    err << "depthweave make: " << e.what() << "\n";
+    err << "depthweave make: " << OneLine(e.what()) << "\n";
     return 1;
   } catch (const RuntimeError& e) {
     ReportRuntimeError(err, "make", e);
@@ -208,13 +197,13 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
     ReportHostOutputError(err, "make", e);
     return 1;
   } catch (const ImageMemoryError& e) {
-    err << "depthweave make: " << e.what() << "\n";
+    err << "depthweave make: " << OneLine(e.what()) << "\n";
     return 1;
   } catch (const std::bad_alloc&) {
     err << "depthweave make: not enough memory\n";
     return 1;
   }
-  if (!NamesStandardOutput(job.outputPath)) out << job.outputPath << "\n";
+  if (!NamesStandardOutput(job.outputPath)) out << OneLine(job.outputPath) << "\n";
   return 0;
 }
 

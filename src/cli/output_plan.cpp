@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cli/arguments.h"
+#include "cli/printable_stream.h"
 #include "platform/host/same_file.h"
 #include "platform/host/standard_output.h"
 #include "postscript/postscript_writer.h"
@@ -34,26 +35,59 @@ std::string OutputFor(const OutputPlan& plan, const std::string& picture,
                       const std::string& extension) {
   if (!plan.option.empty() && !plan.intoFolder) return plan.option;
   const std::string folder = plan.intoFolder ? plan.option : FolderPart(picture);
-  return folder + BaseName(NamePart(picture)) + extension;
+  const std::string name = NamePart(picture);
+  // The program's own naming gives a bare extension for a name without a dot ("ps"), which
+  // could be another picture of the run; the batch commands keep the name instead.
+  const std::string base = name.find('.') == std::string::npos ? name + "." : BaseName(name);
+  return folder + base + extension;
 }
 
-bool ClaimOutput(OutputPlan& plan, const std::string& output) {
-  if (NamesStandardOutput(output)) return true;
+namespace {
+
+// An output as the plan remembers it: its absolute path with links resolved.
+std::string OutputKey(const std::string& output) {
   std::error_code ec;
   std::string key = std::filesystem::weakly_canonical(output, ec).string();
   if (ec) key = std::filesystem::absolute(output, ec).lexically_normal().string();
-  return plan.written.insert(key).second;
+  return key;
 }
 
-bool MayWriteOutput(OutputPlan& plan, const std::string& picture, const std::string& output,
-                    const char* command, std::ostream& err) {
-  if (SameHostFile(picture, output)) {
-    err << "depthweave " << command << ": " << output << ": output would replace the input\n";
+}  // namespace
+
+bool ClaimOutput(OutputPlan& plan, const std::string& output) {
+  if (NamesStandardOutput(output)) return true;
+  return plan.written.insert(OutputKey(output)).second;
+}
+
+bool OutputSparesInputs(const std::string& output, const std::string& owner,
+                        const std::vector<std::string>& inputs, const char* command,
+                        std::ostream& err) {
+  for (const std::string& input : inputs) {
+    if (input.empty() || !SameHostFile(input, output)) continue;
+    err << "depthweave " << command << ": " << OneLine(input) << ": the output of "
+        << OneLine(owner);
+    if (output != input) err << " (" << OneLine(ShownOutputName(output)) << ")";
+    err << " would replace this input\n";
     return false;
   }
-  if (!ClaimOutput(plan, output)) {
-    err << "depthweave " << command << ": " << output << ": already written for another file; "
-        << picture << " skipped\n";
+  return true;
+}
+
+bool OutputsSpareInputs(const OutputPlan& plan, const std::vector<std::string>& pictures,
+                        const std::string& extension, const char* command, std::ostream& err) {
+  for (const std::string& picture : pictures) {
+    if (!OutputSparesInputs(OutputFor(plan, picture, extension), picture, pictures, command, err))
+      return false;
+  }
+  return true;
+}
+
+bool MayWriteOutput(const OutputPlan& plan, const std::string& picture, const std::string& output,
+                    const char* command, std::ostream& err) {
+  if (!OutputSparesInputs(output, picture, {picture}, command, err)) return false;
+  if (!NamesStandardOutput(output) && plan.written.count(OutputKey(output)) > 0) {
+    err << "depthweave " << command << ": " << OneLine(output)
+        << ": already written for another file; " << OneLine(picture) << " skipped\n";
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include "cli/picture_options.h"
 #include "cli/print_commands.h"
 #include "cli/print_dots.h"
+#include "cli/printable_stream.h"
 #include "make/image_output.h"
 #include "pdf/pdf_writer.h"
 #include "platform/dos/runtime_error.h"
@@ -26,7 +27,8 @@ constexpr const char* kPdfUsage =
     "document places them.\n"
     "  -o OUT        where to write it; '-' for standard output; DIR/ for a folder, where\n"
     "                each is named as beside its picture (default: beside FILE, its name up\n"
-    "                to the first '.' followed by 'pdf')\n"
+    "                to the first '.' followed by 'pdf'; a name without a '.' followed by\n"
+    "                '.pdf')\n"
     "  --density N   white dots in 256 (0..255; the program's start value is 125)\n"
     "  --invert      use every depth level d as 63 - d\n"
     "Several files: one line each, going on after a bad one; exit status 1 if any failed.\n";
@@ -44,7 +46,7 @@ std::string PrintPageContent(const std::string& title) {
 
 // One picture's PDF; 0 when it was written, 1 when not (the reason said on err).
 int WriteOnePdf(const std::string& path, const std::string& target, const PictureOptions& options,
-                OutputPlan& plan, std::ostream& out, std::ostream& err) {
+                const OutputPlan& plan, std::ostream& out, std::ostream& err) {
   if (!MayWriteOutput(plan, path, target, "pdf", err)) return 1;
   try {
     auto batch = StartPictureBatch(path, kViewPostScript, options.settings);
@@ -52,7 +54,7 @@ int WriteOnePdf(const std::string& path, const std::string& target, const Pictur
     std::vector<uint8_t> dots;
     std::string title;
     if (!PrintDotsOfPicture(*batch, dots, title)) {
-      err << "depthweave pdf: " << path << ": damaged picture data; no document written\n";
+      err << "depthweave pdf: " << OneLine(path) << ": damaged picture data; no document written\n";
       return 1;
     }
     ImageFormat format;
@@ -78,7 +80,7 @@ int WriteOnePdf(const std::string& path, const std::string& target, const Pictur
       WriteImageRow(output, row.data());
     }
     FinishImage(output);
-    if (!NamesStandardOutput(target)) out << target << "\n";
+    if (!NamesStandardOutput(target)) out << OneLine(target) << "\n";
     return 0;
   } catch (const RuntimeError& e) {
     ReportRuntimeError(err, "pdf", e);
@@ -87,7 +89,7 @@ int WriteOnePdf(const std::string& path, const std::string& target, const Pictur
     ReportHostOutputError(err, "pdf", e);
     return 1;
   } catch (const ImageMemoryError& e) {
-    err << "depthweave pdf: " << e.what() << "\n";
+    err << "depthweave pdf: " << OneLine(e.what()) << "\n";
     return 1;
   }
 }
@@ -98,7 +100,7 @@ int RunPdf(const Arguments& args, std::ostream& out, std::ostream& err) {
   return RunPrintCommand(
       args, "pdf", kPdfUsage, "pdf", out, err,
       [&](const std::string& path, const std::string& target, const PictureOptions& options,
-          OutputPlan& plan) { return WriteOnePdf(path, target, options, plan, out, err); });
+          const OutputPlan& plan) { return WriteOnePdf(path, target, options, plan, out, err); });
 }
 
 }  // namespace dw

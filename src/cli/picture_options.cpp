@@ -3,6 +3,8 @@
 
 #include <ostream>
 
+#include "cli/printable_stream.h"
+
 namespace dw {
 
 std::string ReadPictureOptions(const ParsedArguments& parsed, PictureOptions& options) {
@@ -23,13 +25,14 @@ bool PictureIsDrawable(Batch& batch, const std::string& path, std::ostream& err,
                                                app.MessageText, app.picture->decoder.buffer);
   app.ChecksumOk = verdict == PictureVerdict::Valid;
   if (verdict == PictureVerdict::Valid) return true;
-  err << "depthweave " << command << ": " << path << ": " << VerdictProblem(verdict) << "\n";
+  err << "depthweave " << command << ": " << OneLine(path) << ": " << VerdictProblem(verdict)
+      << "\n";
   return false;
 }
 
 void ReportRuntimeError(std::ostream& err, const char* command, const RuntimeError& error) {
-  err << "depthweave " << command << ": " << error.what() << " (run-time error " << error.code()
-      << ")\n";
+  err << "depthweave " << command << ": " << OneLine(error.what()) << " (run-time error "
+      << error.code() << ")\n";
 }
 
 void ReportHostOutputError(std::ostream& err, const char* command, const HostOutputError& error) {

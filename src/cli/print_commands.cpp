@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/arguments.h"
+#include "cli/printable_stream.h"
 
 namespace dw {
 
@@ -27,12 +28,16 @@ int RunPrintCommand(const Arguments& args, const char* command, const char* usag
   }
   if (!problem.empty()) return ReportUsageError(err, command, problem);
   if (const std::string folder = FolderProblem(plan); !folder.empty()) {
-    err << "depthweave " << command << ": " << plan.option << ": " << folder << "\n";
+    err << "depthweave " << command << ": " << OneLine(plan.option) << ": " << folder << "\n";
     return 1;
   }
+  if (!OutputsSpareInputs(plan, parsed.positional, extension, command, err)) return 1;
   int failed = 0;
   for (const std::string& path : parsed.positional) {
-    failed |= writeOne(path, OutputFor(plan, path, extension), options, plan);
+    const std::string target = OutputFor(plan, path, extension);
+    const int result = writeOne(path, target, options, plan);
+    if (result == 0) ClaimOutput(plan, target);
+    failed |= result;
   }
   return failed;
 }

@@ -14,7 +14,7 @@ namespace dw {
 
 // Writes one picture's output to target; 0 when written, 1 when not (the reason said).
 using WriteOnePrint = std::function<int(const std::string& picture, const std::string& target,
-                                        const PictureOptions& options, OutputPlan& plan)>;
+                                        const PictureOptions& options, const OutputPlan& plan)>;
 
 // Runs a print command: --help shows usage; a usage error exits 2; otherwise every picture is
 // written through writeOne to its output (named with extension beside it or in -o DIR/), and

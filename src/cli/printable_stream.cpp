@@ -85,4 +85,17 @@ std::string PrintableText(const std::string& bytes) {
   return out.str();
 }
 
+std::string OneLine(const std::string& text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    if (c == '\n') {
+      shown += "\\x0a";
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 }  // namespace dw

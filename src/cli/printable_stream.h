@@ -1,7 +1,7 @@
 // What the commands print passes through here on its way to the terminal: a picture's title or
 // a file name could otherwise clear the screen, set the window title or worse. Control
 // characters (and bytes that are not UTF-8) are shown escaped as \x1b; line ends and valid
-// UTF-8 text pass unchanged.
+// UTF-8 text pass unchanged, so a line end within a name is escaped before (OneLine).
 #pragma once
 
 #include <ostream>
@@ -45,5 +45,10 @@ class PrintableStream : public std::ostream {
 
 // The bytes as PrintableBuffer shows them.
 std::string PrintableText(const std::string& bytes);
+
+// A name, title or message from outside as printed within one of the commands' lines: its line
+// ends are shown as \x0a, as the buffer shows other control characters, since the buffer passes
+// '\n' as the end of the line the command prints.
+std::string OneLine(const std::string& text);
 
 }  // namespace dw

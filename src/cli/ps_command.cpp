@@ -10,6 +10,7 @@
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "cli/print_commands.h"
+#include "cli/printable_stream.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/host/standard_output.h"
 
@@ -21,14 +22,15 @@ constexpr const char* kPsUsage =
     "Writes the PostScript print of each depth picture FILE: a 1280 x 1033 dot stereogram.\n"
     "  -o OUT        where to write it; '-' for standard output; DIR/ for a folder, where\n"
     "                each document is named as beside its picture (default: beside FILE,\n"
-    "                its name up to the first '.' followed by 'ps', as the program does)\n"
+    "                its name up to the first '.' followed by 'ps', as the program does;\n"
+    "                a name without a '.' followed by '.ps')\n"
     "  --density N   white dots in 256 (0..255; the program's start value is 125)\n"
     "  --invert      use every depth level d as 63 - d\n"
     "Several files: one line each, going on after a bad one; exit status 1 if any failed.\n";
 
 // One picture's document; 0 when it was written, 1 when not (the reason said on err).
 int WriteOneDocument(const std::string& path, const std::string& target,
-                     const PictureOptions& options, OutputPlan& plan, std::ostream& out,
+                     const PictureOptions& options, const OutputPlan& plan, std::ostream& out,
                      std::ostream& err) {
   try {
     auto batch = StartPictureBatch(path, kViewPostScript, options.settings);
@@ -41,17 +43,17 @@ int WriteOneDocument(const std::string& path, const std::string& target,
     const std::string folder = FolderPart(target).empty() ? "." : FolderPart(target);
     if (!WrittenThrough(target) && std::filesystem::is_directory(folder) &&
         FreeSpace(batch->machine.dos, folder) < kExportSpaceNeeded) {
-      err << "depthweave ps: " << target << ": not enough space on destination drive\n";
+      err << "depthweave ps: " << OneLine(target) << ": not enough space on destination drive\n";
       return 1;
     }
     if (!PictureIsDrawable(*batch, path, err, "ps")) return 1;
     DecodeResult result =
         DecodePicture(batch->machine, *app.picture, request, app.input, app.LastKey);
     if (result.outcome == DecodeOutcome::BadData) {
-      err << "depthweave ps: " << path << ": damaged picture data; no document written\n";
+      err << "depthweave ps: " << OneLine(path) << ": damaged picture data; no document written\n";
       return 1;
     }
-    if (!NamesStandardOutput(target)) out << target << "\n";
+    if (!NamesStandardOutput(target)) out << OneLine(target) << "\n";
     return 0;
   } catch (const RuntimeError& e) {
     ReportRuntimeError(err, "ps", e);
@@ -62,10 +64,11 @@ int WriteOneDocument(const std::string& path, const std::string& target,
 }  // namespace
 
 int RunPs(const Arguments& args, std::ostream& out, std::ostream& err) {
-  return RunPrintCommand(
-      args, "ps", kPsUsage, "ps", out, err,
-      [&](const std::string& path, const std::string& target, const PictureOptions& options,
-          OutputPlan& plan) { return WriteOneDocument(path, target, options, plan, out, err); });
+  return RunPrintCommand(args, "ps", kPsUsage, "ps", out, err,
+                         [&](const std::string& path, const std::string& target,
+                             const PictureOptions& options, const OutputPlan& plan) {
+                           return WriteOneDocument(path, target, options, plan, out, err);
+                         });
 }
 
 }  // namespace dw

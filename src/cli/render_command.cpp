@@ -10,6 +10,7 @@
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "cli/print_dots.h"
+#include "cli/printable_stream.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/host/standard_output.h"
 #include "platform/video/png_write.h"
@@ -33,7 +34,7 @@ constexpr const char* kRenderUsage =
 
 // One picture's image; 0 when it was written, 1 when not (the reason said on err).
 int RenderOne(const std::string& path, const std::string& output, ViewMode mode,
-              const PictureOptions& options, OutputPlan& plan, std::ostream& out,
+              const PictureOptions& options, const OutputPlan& plan, std::ostream& out,
               std::ostream& err) {
   if (!MayWriteOutput(plan, path, output, "render", err)) return 1;
   try {
@@ -44,7 +45,8 @@ int RenderOne(const std::string& path, const std::string& output, ViewMode mode,
       std::vector<uint8_t> dots;
       std::string title;
       if (!PrintDotsOfPicture(*batch, dots, title)) {
-        err << "depthweave render: " << path << ": damaged picture data; no image written\n";
+        err << "depthweave render: " << OneLine(path)
+            << ": damaged picture data; no image written\n";
         return 1;
       }
       WriteBitmapPng(output, kPrintWidth, kPrintHeight, dots);
@@ -58,12 +60,13 @@ int RenderOne(const std::string& path, const std::string& output, ViewMode mode,
       }
       ShowGraphicsPromptLine(batch->machine, app, closingMessage);
       if (app.LastOutcome == DecodeOutcome::BadData) {
-        err << "depthweave render: " << path << ": damaged picture data; no image written\n";
+        err << "depthweave render: " << OneLine(path)
+            << ": damaged picture data; no image written\n";
         return 1;
       }
       WriteScreenPng(output, batch->machine.video);
     }
-    if (!NamesStandardOutput(output)) out << output << "\n";
+    if (!NamesStandardOutput(output)) out << OneLine(output) << "\n";
     return 0;
   } catch (const RuntimeError& e) {
     ReportRuntimeError(err, "render", e);
@@ -100,12 +103,16 @@ int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
     return ReportUsageError(err, "render", problem);
   }
   if (const std::string folder = FolderProblem(plan); !folder.empty()) {
-    err << "depthweave render: " << plan.option << ": " << folder << "\n";
+    err << "depthweave render: " << OneLine(plan.option) << ": " << folder << "\n";
     return 1;
   }
+  if (!OutputsSpareInputs(plan, parsed.positional, "png", "render", err)) return 1;
   int failed = 0;
   for (const std::string& path : parsed.positional) {
-    failed |= RenderOne(path, OutputFor(plan, path, "png"), mode, options, plan, out, err);
+    const std::string output = OutputFor(plan, path, "png");
+    const int result = RenderOne(path, output, mode, options, plan, out, err);
+    if (result == 0) ClaimOutput(plan, output);
+    failed |= result;
   }
   return failed;
 }

@@ -6,6 +6,7 @@
 
 #include "app/shell.h"
 #include "cli/drive_setup.h"
+#include "cli/printable_stream.h"
 #include "platform/dos/files.h"
 #include "platform/dos/runtime_error.h"
 
@@ -50,13 +51,13 @@ int RunReplaySession(ReplaySession& session, std::ostream& err) {
   } catch (const HostQuit& quit) {
     code = quit.exitCode;
   } catch (const RuntimeError& e) {
-    err << "depthweave replay: " << e.what() << " (run-time error " << e.code() << ")\n";
+    err << "depthweave replay: " << OneLine(e.what()) << " (run-time error " << e.code() << ")\n";
     code = 1;
   }
   try {
     WriteTones(session.snapshots.folder, session.frontEnd.tones);
   } catch (const RuntimeError& e) {
-    err << "depthweave replay: " << e.what() << " (run-time error " << e.code() << ")\n";
+    err << "depthweave replay: " << OneLine(e.what()) << " (run-time error " << e.code() << ")\n";
     code = 1;
   }
   return code;

@@ -7,6 +7,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/printable_stream.h"
 #include "cli/replay.h"
 #include "cli/replay_script.h"
 #include "platform/dos/files.h"
@@ -86,32 +87,32 @@ int RunReplay(const Arguments& args, std::ostream& out, std::ostream& err) {
   const std::string& scriptPath = parsed.positional[0];
   std::string text;
   if (std::string why = ReadScript(scriptPath, text); !why.empty()) {
-    err << "depthweave replay: cannot read the script: " << why << "\n";
+    err << "depthweave replay: cannot read the script: " << OneLine(why) << "\n";
     return 1;
   }
   std::deque<ScriptEvent> events;
   if (std::string e = ParseReplayScript(text, events); !e.empty()) {
-    err << "depthweave replay: " << scriptPath << ": " << e << "\n";
+    err << "depthweave replay: " << OneLine(scriptPath) << ": " << OneLine(e) << "\n";
     return 1;
   }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!std::filesystem::is_directory(folder)) {
-    err << "depthweave replay: " << folder << ": cannot make the snapshot folder"
+    err << "depthweave replay: " << OneLine(folder) << ": cannot make the snapshot folder"
         << (ec ? ": " + ec.message() : std::string()) << "\n";
     return 1;
   }
   // Snapshots of an earlier run would pass for part of this one.
   const std::vector<std::string> earlier = SnapshotsIn(folder);
   if (!earlier.empty() && !parsed.flags.count("--overwrite")) {
-    err << "depthweave replay: " << folder << ": holds snapshots of an earlier run ("
-        << earlier.front() << (earlier.size() > 1 ? ", ..." : "")
+    err << "depthweave replay: " << OneLine(folder) << ": holds snapshots of an earlier run ("
+        << OneLine(earlier.front()) << (earlier.size() > 1 ? ", ..." : "")
         << "); --overwrite removes them first\n";
     return 1;
   }
   for (const std::string& name : earlier) {
     if (!std::filesystem::remove(std::filesystem::path(folder) / name, ec) && ec) {
-      err << "depthweave replay: " << folder << "/" << name
+      err << "depthweave replay: " << OneLine(folder) << "/" << OneLine(name)
           << ": cannot remove it: " << ec.message() << "\n";
       return 1;
     }

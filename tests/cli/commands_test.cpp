@@ -75,6 +75,12 @@ TEST_F(Commands, UsageErrorsAreOneLineAndAPointer) {
       {{"frobnicate"}, "depthweave: unknown command 'frobnicate'", "Try 'depthweave --help'."},
       {{"ps"}, "depthweave ps: ", "Try 'depthweave ps --help'."},
       {{"ps", picture, "--density", "256"}, "depthweave ps: ", "Try 'depthweave ps --help'."},
+      {{"ps", picture, "--density", "-0"},
+       "depthweave ps: --density takes a whole number from 0 to 255",
+       "Try 'depthweave ps --help'."},
+      {{"ps", picture, "--bogus\noption"},  // one line still
+       "depthweave ps: unknown option --bogus\\x0aoption",
+       "Try 'depthweave ps --help'."},
       {{"info", picture, "--bogus"}, "depthweave info: ", "Try 'depthweave info --help'."},
       {{"render", picture}, "depthweave render: ", "Try 'depthweave render --help'."},
       {{"render", picture, "-o", dir / "x.png", "--view", "3d"},
@@ -228,6 +234,10 @@ TEST_F(Commands, SeveralPicturesAtOnce) {
   std::string badChecksum = test::StripedPicture(512);
   badChecksum.back() = badChecksum.back() == '"' ? '#' : '"';
   WriteFile(bad, badChecksum);
+  // A bad picture of the good picture's name, listed first: it claims no name.
+  const std::string badTwin = dir / "bad/stripes.rle";
+  fs::create_directories(dir / "bad");
+  WriteFile(badTwin, badChecksum);
   auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
 
   Outcome info = RunCli({"info", picture, bad, missing, second});
@@ -261,6 +271,15 @@ TEST_F(Commands, SeveralPicturesAtOnce) {
        1,
        {dir / "out/stripes.ps"},
        "already written for another file"},
+      {{"ps", badTwin, picture, "-o", dir / "out/"}, 1, {dir / "out/stripes.ps"}, "checksum error"},
+      {{"pdf", badTwin, picture, "-o", dir / "out/"},
+       1,
+       {dir / "out/stripes.pdf"},
+       "checksum error"},
+      {{"render", badTwin, picture, "-o", dir / "out/"},
+       1,
+       {dir / "out/stripes.png"},
+       "checksum error"},
       {{"ps", picture, second, "-o", dir / "nowhere/"}, 1, {}, "no such folder"},
       {{"render", picture, second, "-o", picture + "/"}, 1, {}, "not a folder"},
       {{"ps", picture, second, "-o", dir / "one.ps"}, 2, {}, "-o must name a folder"},
@@ -286,6 +305,49 @@ TEST_F(Commands, SeveralPicturesAtOnce) {
   // The twin was refused, not written over the first picture's document.
   RunCli({"ps", picture, twin, "-o", dir / "out/"});
   EXPECT_NE(ReadFile(dir / "out/stripes.ps").find("(Stripes) show"), std::string::npos);
+}
+
+// The output is named as the program names it, the picture's name up to its first dot; a name
+// without a dot keeps its name and gains the extension, rather than becoming "ps" alone.
+TEST_F(Commands, ANameWithoutADotKeepsItsName) {
+  fs::create_directories(dir / "v1.2");
+  fs::create_directories(dir / "out");
+  for (const char* name : {"noext", "v1.2/noext", "two.dots.rle"}) {
+    fs::copy_file(picture, dir / name);
+  }
+  const std::string out = dir / "out/";
+  struct Case {
+    Arguments args;
+    int code;
+    std::vector<std::string> made;
+  };
+  const Case cases[] = {
+      {{"ps", dir / "noext"}, 0, {dir / "noext.ps"}},
+      {{"pdf", dir / "noext"}, 0, {dir / "noext.pdf"}},
+      {{"ps", dir / "v1.2/noext"},
+       0,
+       {dir / "v1.2/noext.ps"}},  // the folder's dot is not the name's
+      {{"render", dir / "noext", dir / "two.dots.rle", "-o", out},
+       0,
+       {dir / "out/noext.png", dir / "out/two.png"}},
+      // two pictures of one name still end in one output: the second is refused
+      {{"ps", dir / "noext", dir / "v1.2/noext", "-o", out}, 1, {dir / "out/noext.ps"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const Outcome o = RunCli(c.args);
+    std::string listed;
+    for (const std::string& file : c.made) {
+      EXPECT_TRUE(fs::exists(file)) << file;
+      listed += file + "\n";
+      fs::remove(file);
+    }
+    EXPECT_EQ(o.out, listed);
+    EXPECT_EQ(o.code, c.code) << o.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "ps"));
+  EXPECT_FALSE(fs::exists(dir / "pdf"));
+  EXPECT_FALSE(fs::exists(dir / "out/png"));
 }
 
 TEST_F(Commands, AFolderOrAnUnreadableFileIsNotAPicture) {

@@ -156,7 +156,8 @@ TEST_F(MakeCommand, DensitySetsTheShareOfWhiteDots) {
 }
 
 // A colour pattern whose every pixel tells where it came from.
-std::string Pattern(const TempDir& dir, uint32_t width, uint32_t height) {
+std::string Pattern(const TempDir& dir, uint32_t width, uint32_t height,
+                    const char* name = "pattern.png") {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = width;
@@ -171,7 +172,7 @@ std::string Pattern(const TempDir& dir, uint32_t width, uint32_t height) {
       p[2] = 7;
     }
   }
-  const std::string path = dir / "pattern.png";
+  const std::string path = dir / name;
   EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr));
   return path;
 }
@@ -218,6 +219,10 @@ TEST_F(MakeCommand, PdfIsOnePageOfThePrintedSize) {
   const std::string guided = ReadFile(pdf);
   EXPECT_NE(guided.find("/MediaBox [0 0 144 105.12]"), std::string::npos);  // 13 more rows
   EXPECT_NE(guided.find("/ColorSpace /DeviceRGB /BitsPerComponent 8"), std::string::npos);
+  // The smallest page PDF takes, 3 points on a side; a decimal --dpi.
+  ASSERT_EQ(Run({map, "-o", pdf, "--width", "25", "--height", "25", "--dpi", "600.0"}), 0)
+      << err.str();
+  EXPECT_NE(ReadFile(pdf).find("/MediaBox [0 0 3 3]"), std::string::npos);
 }
 
 TEST_F(MakeCommand, GuidesAreTwoDotsOneFarSeparationApart) {
@@ -277,12 +282,13 @@ TEST_P(MakeRefusal, SaysWhyInOneLineAndWritesNothing) {
   WriteFile(dir / "text.txt", "hello\n");
   WriteFile(dir / "bad.rle", "Title\r\n!!#$%&\x7f");
   Pattern(dir, 60, 8);
+  Pattern(dir, 1, 8, "thin.png");
   const auto before = Entries();
   Arguments args;
   for (const std::string& a : r.options) {
     std::string arg = a;
     for (const char* name : {"map.pgm", "huge.pgm", "text.txt", "bad.rle", "pattern.png",
-                             "missing.pgm", "out.png", "out.pdf", "out.jpg"}) {
+                             "thin.png", "missing.pgm", "out.png", "out.pdf", "out.jpg"}) {
       if (arg == name) arg = dir / name;
     }
     args.push_back(arg);
@@ -306,6 +312,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"HeightHuge", {"map.pgm", "-o", "out.png", "--height", "40000"}, 2, "--height"},
         Refusal{"DpiLow", {"map.pgm", "-o", "out.png", "--dpi", "5"}, 2, "--dpi"},
         Refusal{"DpiText", {"map.pgm", "-o", "out.png", "--dpi", "1e9x"}, 2, "--dpi"},
+        // Numbers are plain decimals: no hexadecimal, exponent, sign or space.
+        Refusal{"DpiHex", {"map.pgm", "-o", "out.png", "--dpi", "0x10"}, 2, "--dpi"},
+        Refusal{"DpiExponent", {"map.pgm", "-o", "out.png", "--dpi", "1e2"}, 2, "--dpi"},
+        Refusal{"DpiSpaceBefore", {"map.pgm", "-o", "out.png", "--dpi", " 100"}, 2, "--dpi"},
+        Refusal{"DpiSpaceAfter", {"map.pgm", "-o", "out.png", "--dpi", "100 "}, 2, "--dpi"},
+        Refusal{"DpiPlus", {"map.pgm", "-o", "out.png", "--dpi", "+100"}, 2, "--dpi"},
+        Refusal{"DpiTwoPoints", {"map.pgm", "-o", "out.png", "--dpi", "100.0.1"}, 2, "--dpi"},
+        Refusal{"DpiPointAlone", {"map.pgm", "-o", "out.png", "--dpi", "."}, 2, "--dpi"},
+        Refusal{
+            "DensityMinusZero", {"map.pgm", "-o", "out.png", "--density", "-0"}, 2, "--density"},
         Refusal{"EyesFar",
                 {"map.pgm", "-o", "out.png", "--eye-separation", "11"},
                 2,
@@ -348,11 +364,20 @@ INSTANTIATE_TEST_SUITE_P(
                 {"map.pgm", "-o", "out.pdf", "--dpi", "10", "--width", "2001"},
                 1,
                 "at most 200 inches"},
+        Refusal{"PdfPageTooSmall",
+                {"map.pgm", "-o", "out.pdf", "--width", "4"},
+                1,
+                "out.pdf: the PDF page would be 2.88 x 0.72 points; PDF pages are at least 3 "
+                "points on a side"},
+        Refusal{"PdfPageTooNarrow",
+                {"map.pgm", "-o", "out.pdf", "--width", "2", "--height", "500", "--dpi", "50"},
+                1,
+                "the PDF page would be 2.88 x 720 points"},
         Refusal{"OutputIsTheMap", {"map.pgm", "-o", "map.pgm"}, 2, "must end in .png or .pdf"},
         Refusal{"OutputIsThePattern",
                 {"map.pgm", "-o", "pattern.png", "--pattern", "pattern.png"},
                 1,
-                "would replace the input"},
+                "pattern.png: the output of "},
         Refusal{"TooWide",
                 {"map.pgm", "-o", "out.png", "--width", "20000", "--oversample", "16"},
                 1,
@@ -365,6 +390,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"map.pgm", "-o", "out.png", "--pattern", "pattern.png"},
                 1,
                 "narrower than the smallest separation (100 pixels)"},
+        Refusal{"OnePixelPattern",
+                {"map.pgm", "-o", "out.png", "--pattern", "thin.png"},
+                1,
+                "the pattern is 1 pixel wide, narrower than the smallest separation (100 pixels)"},
         Refusal{"MissingPattern",
                 {"map.pgm", "-o", "out.png", "--pattern", "missing.pgm"},
                 1,

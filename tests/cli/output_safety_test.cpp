@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -132,12 +134,15 @@ TEST_F(OutputSafety, AClosedOrFullStandardOutputFails) {
       {"$B ps stripes.rle >/dev/full", "write error on standard output"},
       {"$B ps stripes.rle -o - >/dev/full", "standard output: No space left"},
       {"$B render stripes.rle -o - >/dev/full", "standard output: No space left"},
+      {"$B pdf stripes.rle -o - >/dev/full", "standard output: No space left"},
+      {"$B make map.pgm -o - >/dev/full", "standard output: No space left"},
   };
   const std::string before = ReadFile(picture);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     EXPECT_EQ(Shell(c.command), 1);
     EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(": -:"), std::string::npos) << errors;  // "-" is no name to show
     EXPECT_EQ(ReadFile(picture), before);
   }
 }
@@ -225,36 +230,100 @@ TEST_F(OutputSafety, TheDefaultNameIsNeverCut) {
 // Whatever way the output names the input, the input stays as it was.
 TEST_F(OutputSafety, TheOutputNeverReplacesTheInput) {
   WriteFile(dir / "x.ps", ReadFile(picture));
-  WriteFile(dir / "ps", ReadFile(picture));
   fs::create_symlink("stripes.rle", dir / "link.rle");
   fs::create_hard_link(picture, dir / "hard.rle");
-  const std::vector<Arguments> cases = {
-      {"ps", dir / "x.ps"},  // the default name is the picture's own
-      {"ps", dir / "ps"},    // a name without a dot gives "ps"
-      {"ps", picture, "-o", picture},
-      {"ps", picture, "-o", dir / "link.rle"},
-      {"ps", picture, "-o", dir / "hard.rle"},
-      {"ps", dir / "link.rle", "-o", picture},
-      {"render", picture, "-o", picture},
-      {"render", picture, "-o", dir / "link.rle", "--view", "print"},
-      {"encode", dir / "map.pgm", "-o", dir / "map.pgm"},
+  const std::string linkShown = " (" + (dir / "link.rle") + ")";
+  struct Case {
+    Arguments args;
+    std::string said;  // the whole line on standard error
+  };
+  const auto line = [](const char* command, const std::string& input, const std::string& owner,
+                       const std::string& shown = "") {
+    return std::string("depthweave ") + command + ": " + input + ": the output of " + owner +
+           shown + " would replace this input\n";
+  };
+  const Case cases[] = {
+      // the default name is the picture's own
+      {{"ps", dir / "x.ps"}, line("ps", dir / "x.ps", dir / "x.ps")},
+      {{"ps", picture, "-o", picture}, line("ps", picture, picture)},
+      {{"ps", picture, "-o", dir / "link.rle"}, line("ps", picture, picture, linkShown)},
+      {{"ps", picture, "-o", dir / "hard.rle"},
+       line("ps", picture, picture, " (" + (dir / "hard.rle") + ")")},
+      {{"ps", dir / "link.rle", "-o", picture},
+       line("ps", dir / "link.rle", dir / "link.rle", " (" + picture + ")")},
+      {{"render", picture, "-o", picture}, line("render", picture, picture)},
+      {{"render", picture, "-o", dir / "link.rle", "--view", "print"},
+       line("render", picture, picture, linkShown)},
+      {{"encode", dir / "map.pgm", "-o", dir / "map.pgm"},
+       line("encode", dir / "map.pgm", dir / "map.pgm")},
   };
   const std::string before = ReadFile(picture);
-  for (const Arguments& args : cases) {
-    SCOPED_TRACE(args[0] + " " + args[1]);
-    Outcome o = RunCli(args);
+  const std::set<std::string> entries = Entries();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args.back());
+    Outcome o = RunCli(c.args);
     EXPECT_EQ(o.code, 1);
-    EXPECT_NE(o.err.find(": output would replace the input"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err, c.said);
+    EXPECT_EQ(o.out, "");
     EXPECT_TRUE(ReadFile(picture) == before);
     EXPECT_TRUE(ReadFile(dir / "x.ps") == before);
-    EXPECT_TRUE(ReadFile(dir / "ps") == before);
     EXPECT_EQ(ReadFile(dir / "map.pgm"), "P2\n2 1\n255\n0 255\n");
-    EXPECT_TRUE(NoHiddenFiles());
+    EXPECT_EQ(Entries(), entries);
   }
   test::GiveToOrdinaryUser(errorsDir.path());
   EXPECT_EQ(Shell("$B ps stripes.rle -o - >>stripes.rle"), 1);
-  EXPECT_NE(errors.find("output would replace the input"), std::string::npos) << errors;
+  EXPECT_EQ(errors,
+            "depthweave ps: stripes.rle: the output of stripes.rle (standard output) would "
+            "replace this input\n");
   EXPECT_TRUE(ReadFile(picture) == before);
+}
+
+// One picture's output may be another picture of the same run: the whole run is refused before
+// anything is written, naming the input and the picture whose output would replace it.
+TEST_F(OutputSafety, NoPictureOfTheRunIsReplacedByAnothersOutput) {
+  for (const char* name : {"x.rle", "x.ps", "x.pdf", "x.png", "c", "c.ps", "d.ps"}) {
+    WriteFile(dir / name, ReadFile(picture));
+  }
+  fs::create_symlink("c.ps", dir / "e.ps");
+  struct Case {
+    Arguments args;
+    std::string replaced, owner;
+  };
+  const std::string folder = dir.path().string() + "/";
+  const Case cases[] = {
+      {{"ps", dir / "x.rle", dir / "x.ps"}, "x.ps", "x.rle"},
+      {{"pdf", dir / "x.rle", dir / "x.pdf"}, "x.pdf", "x.rle"},
+      {{"render", dir / "x.rle", dir / "x.png", "-o", folder}, "x.png", "x.rle"},
+      {{"render", picture, dir / "x.png", "-o", folder}, "x.png", "x.png"},
+      {{"ps", dir / "c", dir / "c.ps"}, "c.ps", "c"},      // a name without a dot
+      {{"ps", dir / "e", dir / "c.ps"}, "c.ps", "e"},      // e.ps is a link to c.ps
+      {{"ps", dir / "d.x", dir / "d.ps"}, "d.ps", "d.x"},  // d.x is not there
+  };
+  std::map<std::string, std::string> before;
+  for (const std::string& name : Entries()) before[name] = ReadFile(dir / name);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    const Outcome o = RunCli(c.args);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind("depthweave " + c.args[0] + ": " + (dir / c.replaced) +
+                              ": the output of " + (dir / c.owner),
+                          0),
+              0u)
+        << o.err;
+    EXPECT_NE(o.err.find(" would replace this input\n"), std::string::npos) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    std::map<std::string, std::string> after;
+    for (const std::string& name : Entries()) after[name] = ReadFile(dir / name);
+    EXPECT_TRUE(after == before);
+  }
+  // A picture named "ps" is no longer the output of a picture without a dot: each keeps its
+  // name, and the picture "ps" stays.
+  WriteFile(dir / "ps", ReadFile(picture));
+  const Outcome o = RunCli({"ps", dir / "c", dir / "ps"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, (dir / "c.ps") + "\n" + (dir / "ps.ps") + "\n");
+  EXPECT_TRUE(ReadFile(dir / "ps") == before["x.rle"]);
 }
 
 // Names up to the longest a folder takes: the temporary file beside them must fit as well.

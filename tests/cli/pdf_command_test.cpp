@@ -83,7 +83,8 @@ TEST(PdfCommand, BesideThePictureAndRefusals) {
   EXPECT_TRUE(fs::exists(dir / "stripes.pdf"));
   EXPECT_EQ(ReadFile(dir / "stripes.pdf").substr(0, 8), "%PDF-1.4");
   EXPECT_EQ(RunCli({"pdf", picture, "-o", picture}, &err), 1);
-  EXPECT_NE(err.find("output would replace the input"), std::string::npos);
+  EXPECT_EQ(err, "depthweave pdf: " + picture + ": the output of " + picture +
+                     " would replace this input\n");
   EXPECT_EQ(RunCli({"pdf", picture, "--density", "300"}, &err), 2);
   EXPECT_EQ(RunCli({"pdf", dir / "missing.rle"}, &err), 1);
   EXPECT_FALSE(fs::exists(dir / "missing.pdf"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli/commands.h"
@@ -52,6 +53,41 @@ TEST(PrintableText, CommandsPrintTitlesAndNamesEscaped) {
   for (const std::string& text : {out.str(), err.str()}) {
     for (char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << text;
   }
+}
+
+// A line end in a name is shown escaped like the other control characters, so each message
+// stays one line; the commands' own line ends are not.
+TEST(PrintableText, LineEndsInNamesAreEscaped) {
+  test::TempDir dir;
+  const std::string name = dir / "two\nlines";
+  const std::string shown = (dir / "two") + "\\x0alines";
+  test::WriteFile(name, test::StripedPicture(512, "Stripes"));
+  const std::string brief = shown + ": checksum valid, factors 1 x 1, 512 rows, \"Stripes\"\n";
+  struct Case {
+    Arguments args;
+    int code;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"info", name, name}, 0, brief + brief, ""},
+      {{"ps", name}, 0, shown + ".ps\n", ""},
+      {{"info", name + "\n"}, 1, "", "depthweave info: " + shown + "\\x0a: No such file"},
+      {{"ps", dir / "a\nb", "-o", dir / "o\nut/"},
+       1,
+       "",
+       "depthweave ps: " + (dir / "o") + "\\x0aut/: no such folder\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + PrintableText(OneLine(c.args[1])));
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine(c.args, out, err), c.code) << err.str();
+    const std::string said = err.str();
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_EQ(said.rfind(c.err, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.code) << said;
+  }
+  EXPECT_EQ(OneLine("a\nb\n"), "a\\x0ab\\x0a");
+  EXPECT_EQ(PrintableText("line\n"), "line\n");
 }
 
 }  // namespace
