@@ -272,8 +272,9 @@ void CommitInPlace(Replacement& file, int err, const std::string& name) {
   if (const int signal = CaughtQuitSignal(); signal != 0) {
     throw HostQuit{kExitCodeForSignalBase + signal};
   }
-  if (err != 0)
+  if (err != 0) {
     throw HostOutputError(HostOutputFault::Unfinished, err, WriteProblem(file, err, name));
+  }
   const std::string problem = ShownOutputName(name) + ": " + std::strerror(result.hostErrno);
   switch (result.outcome) {
     case InPlaceOutcome::Done:
