@@ -7,9 +7,12 @@
 namespace dw {
 
 void RunPostScriptExport(Machine& machine, AppState& app) {
-  // A drive that cannot tell its free space counts as having none.
+  // A drive that cannot tell its free space counts as having none; a folder removed since it
+  // was chosen is named as missing, not as full.
   if (FreeSpace(machine.dos) < kExportSpaceNeeded) {
-    ShowTextPrompt(machine, app, " Not enough space on destination drive ");
+    ShowTextPrompt(machine, app,
+                   CurrentFolderMissing(machine.dos) ? " Destination folder not found "
+                                                     : " Not enough space on destination drive ");
     return;
   }
   PictureRequest request = CurrentPictureRequest(app);

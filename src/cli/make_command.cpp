@@ -170,10 +170,12 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
   job.outputPath = OptionValue(parsed, {"-o", "--output"});
   if (job.outputPath.empty())
     return UsageError(err, "no output file given (-o OUT.png or OUT.pdf)");
-  if (NamesStandardOutput(job.outputPath)) {
+  // Standard output is a PNG unless its name says otherwise (the file it writes to, named).
+  if (!ImageFileKindOf(job.outputPath, job.kind)) {
+    if (!NamesStandardOutput(job.outputPath)) {
+      return UsageError(err, job.outputPath + ": the output's name must end in .png or .pdf");
+    }
     job.kind = ImageFileKind::Png;
-  } else if (!ImageFileKindOf(job.outputPath, job.kind)) {
-    return UsageError(err, job.outputPath + ": the output's name must end in .png or .pdf");
   }
   if (const std::string problem = ReadMakeSettings(parsed, job.settings); !problem.empty()) {
     return UsageError(err, problem);

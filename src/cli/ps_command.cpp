@@ -38,11 +38,12 @@ int WriteOneDocument(const std::string& path, const std::string& target,
     PictureRequest request = CurrentPictureRequest(app);
     request.postScript.path = target;
     if (!MayWriteOutput(plan, path, target, "ps", err)) return 1;
-    // The program's own check before an export; a folder that is not there is left to the
-    // write, which names the real problem.
+    // The program's own check before an export; a folder that is not there (or no longer,
+    // when it could tell no free space) is left to the write, which names the real problem.
     const std::string folder = FolderPart(target).empty() ? "." : FolderPart(target);
     if (!WrittenThrough(target) && std::filesystem::is_directory(folder) &&
-        FreeSpace(batch->machine.dos, folder) < kExportSpaceNeeded) {
+        FreeSpace(batch->machine.dos, folder) < kExportSpaceNeeded &&
+        std::filesystem::is_directory(folder)) {
       err << "depthweave ps: " << OneLine(target) << ": not enough space on destination drive\n";
       return 1;
     }

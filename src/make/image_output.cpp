@@ -114,8 +114,7 @@ namespace {
 [[noreturn]] void Failed(ImageWriter& w) {
   const int err = w.sink.writeErrno;
   if (err != 0) {
-    throw HostOutputError(HostOutputFault::Failed, err,
-                          ShownOutputName(w.path) + ": " + std::strerror(err));
+    throw HostOutputError(HostOutputFault::Failed, err, WriteProblem(w.file, err, w.path));
   }
   throw HostOutputError(HostOutputFault::Unfinished, 0,
                         ShownOutputName(w.path) + ": " + w.sink.message);

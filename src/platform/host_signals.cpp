@@ -17,6 +17,8 @@ namespace {
 volatile std::sig_atomic_t caughtSignal = 0;
 volatile std::sig_atomic_t watchingMachines = 0;
 volatile std::sig_atomic_t unfinishedNoted = 0;
+volatile std::sig_atomic_t holding = 0;
+volatile std::sig_atomic_t heldSignal = 0;
 char unfinishedPath[PATH_MAX];
 
 volatile std::sig_atomic_t terminalNoted = 0;
@@ -73,11 +75,8 @@ bool Take(volatile std::sig_atomic_t& flag) {
   return true;
 }
 
-void OnQuitSignal(int signal) {
-  if (watchingMachines > 0 && caughtSignal == 0) {
-    caughtSignal = signal;
-    return;
-  }
+// Cleans up what the handler can and ends the process as the signal's default action does.
+void EndBySignal(int signal) {
   if (unfinishedNoted) ::unlink(unfinishedPath);
   RestoreNotedTerminal();
   struct sigaction action {};
@@ -85,6 +84,19 @@ void OnQuitSignal(int signal) {
   sigemptyset(&action.sa_mask);
   ::sigaction(signal, &action, nullptr);
   ::raise(signal);
+}
+
+void OnQuitSignal(int signal) {
+  if (holding) {
+    if (caughtSignal == 0) caughtSignal = signal;
+    if (heldSignal == 0) heldSignal = signal;
+    return;
+  }
+  if (watchingMachines > 0 && caughtSignal == 0) {
+    caughtSignal = signal;
+    return;
+  }
+  EndBySignal(signal);
 }
 
 }  // namespace
@@ -127,6 +139,18 @@ void NoteUnfinishedFile(const char* path) {
 
 void ForgetUnfinishedFile() {
   unfinishedNoted = 0;
+}
+
+void HoldQuitSignals() {
+  heldSignal = 0;
+  holding = 1;
+}
+
+void ReleaseQuitSignals() {
+  holding = 0;
+  const int signal = heldSignal;
+  heldSignal = 0;
+  if (signal != 0 && watchingMachines == 0) EndBySignal(signal);
 }
 
 void NoteTerminalToRestore(int fd, const struct termios& saved, const char* leaveBytes) {

@@ -38,6 +38,13 @@ struct QuitSignalWatch {
 void NoteUnfinishedFile(const char* path);
 void ForgetUnfinishedFile();
 
+// While held, a quit signal is only noted, however many come and whether or not a machine
+// watches: for the few steps that must not stop halfway (a file being copied over in place).
+// Release ends the process as the signal would have, when one came meanwhile and no machine
+// watches to unwind; otherwise CaughtQuitSignal tells it.
+void HoldQuitSignals();
+void ReleaseQuitSignals();
+
 // ---- The terminal ----
 // The terminal's saved modes and the bytes that leave its program screen, restored by the
 // handlers before the process ends from a signal. One terminal at a time.

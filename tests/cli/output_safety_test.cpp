@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -90,6 +93,9 @@ TEST_F(OutputSafety, StandardOutputIsWrittenThroughAsItWasOpened) {
     std::string command;
     std::string expected;  // what log holds afterwards
   };
+  TempDir refs;
+  ASSERT_EQ(RunCli({"pdf", picture, "-o", refs / "doc.pdf"}).code, 0);
+  const std::string pdf = ReadFile(refs / "doc.pdf");
   const Case cases[] = {
       {"- appending", "echo old >log; $B ps stripes.rle -o - >>log", "old\n" + document},
       {"two documents", "{ $B ps stripes.rle -o -; $B ps stripes.rle -o -; } >log",
@@ -103,6 +109,24 @@ TEST_F(OutputSafety, StandardOutputIsWrittenThroughAsItWasOpened) {
       {"a pipe", "$B ps stripes.rle -o - | cat >log", document},
       {"render", "$B render stripes.rle -o - >log", view},
       {"encode", "$B encode map.pgm -o - >log", encoded},
+      // The file itself, however it is named: a link to the folder of the process's
+      // descriptors, another process's name for them, the log's own name.
+      {"a folder link to /proc/self/fd",
+       "ln -s /proc/self/fd fdlink; echo old >log; $B ps stripes.rle -o fdlink/1 >>log",
+       "old\n" + document},
+      {"/proc/PID/task/PID/fd/1",
+       "echo old >log; sh -c 'exec \"$0\" ps stripes.rle -o /proc/$$/task/$$/fd/1' \"$B\" >>log",
+       "old\n" + document},
+      {"the log's own name", "echo old >log; $B ps stripes.rle -o log >>log", "old\n" + document},
+      {"pdf through the folder link",
+       "ln -s /proc/self/fd fdlink; echo old >log; $B pdf stripes.rle -o fdlink/1 >>log",
+       "old\n" + pdf},
+      {"render through the folder link",
+       "ln -s /proc/self/fd fdlink; echo old >log; $B render stripes.rle -o fdlink/1 >>log",
+       "old\n" + view},
+      {"encode through the folder link",
+       "ln -s /proc/self/fd fdlink; echo old >log; $B encode map.pgm -o fdlink/1 >>log",
+       "old\n" + encoded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,10 +134,11 @@ TEST_F(OutputSafety, StandardOutputIsWrittenThroughAsItWasOpened) {
     const std::string log = ReadFile(dir / "log");
     EXPECT_TRUE(log == c.expected) << log.size() << " bytes, not " << c.expected.size();
     std::set<std::string> expected = {"stripes.rle", "map.pgm", "log"};
-    if (fs::is_symlink(dir / "out")) expected.insert("out");
+    for (const char* link : {"out", "fdlink"}) {
+      if (fs::is_symlink(dir / link)) expected.insert(link);
+    }
     EXPECT_EQ(Entries(), expected);
-    fs::remove(dir / "log");
-    fs::remove(dir / "out");
+    for (const char* name : {"log", "out", "fdlink"}) fs::remove(dir / name);
   }
 }
 
@@ -198,6 +223,143 @@ TEST_F(OutputSafety, ReplacingKeepsProtectionAndMode) {
     fs::permissions(dir / "shut", fs::perms(0755));
     fs::remove(target);
   }
+}
+
+// In a folder the user may not write, a writable file is written in place: its earlier bytes
+// stay until the new content is complete in the temporary folder, whether the command fails,
+// is interrupted or ends well, and nothing is left in the temporary folder.
+class InPlaceOutput : public OutputSafety {
+ protected:
+  InPlaceOutput() {
+    fs::create_directory(dir / "shut");
+    WriteFile(dir / "shut/out.ps", kEarlier);
+    WriteFile(dir / "shut/out.png", kEarlier);
+    fs::permissions(dir / "shut/out.png", fs::perms(0644));
+    test::GiveToOrdinaryUser(errorsDir.path());
+    test::GiveToOrdinaryUser(scratch.path());
+  }
+  ~InPlaceOutput() override { fs::permissions(dir / "shut", fs::perms(0755)); }
+  // Runs the command with the folder closed and the temporary folder its own.
+  int RunClosed(const std::string& command) {
+    const int code =
+        Shell("chmod 555 shut && export TMPDIR=" + ShellQuoted(scratch.path()) + " && " + command);
+    fs::permissions(dir / "shut", fs::perms(0755));
+    return code;
+  }
+  void ExpectOnly(const std::string& target, const std::string& bytes, ino_t inode) {
+    EXPECT_TRUE(ReadFile(dir / target) == bytes) << ReadFile(dir / target).size() << " bytes";
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / target).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, inode) << "written in place";
+    EXPECT_EQ(after.st_mode & 0777, 0644u);
+    EXPECT_TRUE(NoHiddenFiles());
+    EXPECT_TRUE(test::EntryNames(scratch.path()).empty());
+  }
+  static ino_t InodeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_ino;
+  }
+  static constexpr const char* kEarlier = "an earlier document\n";
+  TempDir scratch;
+};
+
+TEST_F(InPlaceOutput, TheEarlierBytesStayUntilTheNewOnesAreComplete) {
+  WriteFile(dir / "cut.png", view.substr(0, view.size() / 2));
+  WriteFile(dir / "damaged.rle", test::WithChecksum("T\r\n\"\"+!c+!"));
+  TempDir refs;
+  ASSERT_EQ(RunCli({"make", dir / "map.pgm", "-o", refs / "made.png", "--width", "64"}).code, 0);
+  const std::string made = ReadFile(refs / "made.png");
+  struct Case {
+    const char* name;
+    std::string command;
+    const char* target;
+    int code;
+    std::string expected;  // the target afterwards
+  };
+  const Case cases[] = {
+      {"make of a cut PNG", "$B make cut.png -o shut/out.png", "shut/out.png", 1, kEarlier},
+      {"ps of a damaged picture", "$B ps damaged.rle -o shut/out.ps", "shut/out.ps", 1, kEarlier},
+      {"ps", "$B ps stripes.rle -o shut/out.ps", "shut/out.ps", 0, document},
+      {"make", "$B make map.pgm -o shut/out.png --width 64", "shut/out.png", 0, made},
+      {"a shorter file", "$B encode map.pgm -o shut/out.ps", "shut/out.ps", 0, encoded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ino_t inode = InodeOf(dir / c.target);
+    EXPECT_EQ(RunClosed(c.command), c.code) << errors;
+    ExpectOnly(c.target, c.expected, inode);
+  }
+}
+
+// Interrupted while a large stereogram is being made, once its scratch file is open.
+TEST_F(InPlaceOutput, AnInterruptLeavesTheEarlierBytes) {
+  WriteFile(dir / "big.pgm", "P2\n2 2\n255\n0 255\n255 0\n");
+  const ino_t inode = InodeOf(dir / "shut/out.png");
+  const std::string scratchPath = scratch.path().string();
+  EXPECT_EQ(RunClosed("$B make big.pgm -o shut/out.png --width 30000 --height 30000 & pid=$!; "
+                      "timeout 60 sh -c \"until ls -l /proc/$pid/fd | grep -q " +
+                      ShellQuoted(scratchPath) +
+                      "; do sleep 0.01; done\" 2>/dev/null; kill -INT $pid; wait $pid"),
+            128 + SIGINT)
+      << errors;
+  ExpectOnly("shut/out.png", kEarlier, inode);
+}
+
+// A link is followed to where it leads, and stays a link; what cannot be written is named.
+TEST_F(OutputSafety, LinksSocketsAndStickyFoldersAreToldApart) {
+  test::GiveToOrdinaryUser(errorsDir.path());
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, (dir / "socket").c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  // A sticky folder open to all, holding the superuser's file that everyone may write.
+  TempDir sticky;
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    fs::permissions(sticky.path(), fs::perms(01777));
+    WriteFile(sticky / "theirs.ps", "an earlier document\n");
+    fs::permissions(sticky / "theirs.ps", fs::perms(0666));
+  }
+  struct Case {
+    const char* name;
+    std::string command;
+    int code;
+    const char* problem;
+    const char* written;  // the file that gets the document, or null
+  };
+  const std::vector<Case> cases = {
+      {"a dangling link", "ln -s made.ps dangling && $B ps stripes.rle -o dangling", 0, "",
+       "made.ps"},
+      {"a link loop", "ln -s loop loop && $B ps stripes.rle -o loop", 1,
+       "loop: too many levels of symbolic links", nullptr},
+      {"a socket", "$B ps stripes.rle -o socket", 1, "socket: is a socket, not a file", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Shell(c.command), c.code) << errors;
+    EXPECT_NE(errors.find(c.problem), std::string::npos) << errors;
+    if (c.written != nullptr) {
+      EXPECT_TRUE(ReadFile(dir / c.written) == document);
+      fs::remove(dir / c.written);
+    }
+    for (const char* link : {"dangling", "loop"}) {
+      if (fs::exists(fs::symlink_status(dir / link))) {
+        EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+        fs::remove(dir / link);
+      }
+    }
+    EXPECT_EQ(Entries(), (std::set<std::string>{"stripes.rle", "map.pgm", "socket"}));
+  }
+  ::close(socket);
+  if (!asRoot) return;
+  EXPECT_EQ(Shell("$B ps stripes.rle -o " + ShellQuoted(sticky / "theirs.ps")), 1);
+  EXPECT_NE(errors.find("may not replace another user's file in a sticky folder"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(ReadFile(sticky / "theirs.ps"), "an earlier document\n");
+  EXPECT_EQ(test::EntryNames(sticky.path()), std::vector<std::string>{"theirs.ps"});
 }
 
 // The name the program makes beside the picture is used whole, however deep the folder; a name

@@ -272,5 +272,23 @@ TEST(FreeSpace, OverrideIsClampedAndBelongsToItsDrive) {
   EXPECT_EQ(FreeSpace(c.dos, "B:\\X"), 0);
 }
 
+// A drive's folder removed while the program runs has no free space to tell: the export says the
+// folder is missing rather than that the drive is full.
+TEST(FreeSpace, AVanishedCurrentFolderIsToldApartFromAFullDrive) {
+  DriveC c;
+  c.Folder("PICS");
+  ASSERT_EQ(ChangeDirectory(c.dos, "C:\\PICS"), kDosOk);
+  EXPECT_FALSE(CurrentFolderMissing(c.dos));
+  ::rmdir(c.Host("PICS").c_str());
+  EXPECT_TRUE(CurrentFolderMissing(c.dos));
+  ::rmdir(c.root.c_str());
+  EXPECT_EQ(FreeSpace(c.dos), 0);
+  EXPECT_TRUE(CurrentFolderMissing(c.dos));
+  c.dos.drives[2].freeSpaceOverride = 10;  // a drive told full is full, folder or not
+  EXPECT_FALSE(CurrentFolderMissing(c.dos));
+  c.dos.currentDrive = 2;  // B: is not mapped
+  EXPECT_FALSE(CurrentFolderMissing(c.dos));
+}
+
 }  // namespace
 }  // namespace dw

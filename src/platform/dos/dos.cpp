@@ -234,6 +234,16 @@ int32_t FreeSpace(const DosState& dos) {
   return folder.hosts.empty() ? 0 : HostFreeSpace(folder.hosts.back());
 }
 
+bool CurrentFolderMissing(const DosState& dos) {
+  const Drive* drive = DriveAt(dos, dos.currentDrive);
+  if (dos.hostPaths || !drive || drive->hostRoot.empty() || drive->freeSpaceOverride) return false;
+  if (!IsFolder(drive->hostRoot)) return !std::filesystem::exists(drive->hostRoot);
+  DosPath current{dos.currentDrive, {}};
+  AppendComponents(current.components, drive->currentDir);
+  ResolvedFolder folder;
+  return ResolveFolder(dos, current, current.components.size(), folder) == kDosPathNotFound;
+}
+
 int32_t FreeSpace(const DosState& dos, const std::string& path) {
   if (dos.hostPaths) return HostFreeSpace(path.empty() ? "." : path);
   DosPath parsed;

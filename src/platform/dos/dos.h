@@ -86,6 +86,9 @@ std::string HostNameForNewFile(const std::string& hostFolder, const std::string&
 int32_t FreeSpace(const DosState& dos);
 // Free bytes on the drive holding a path (host path with hostPaths).
 int32_t FreeSpace(const DosState& dos, const std::string& path);
+// Whether the current drive's folder, or the current folder on it, is gone (removed while the
+// program ran): a drive whose folder is gone can tell no free space.
+bool CurrentFolderMissing(const DosState& dos);
 
 // One entry found by the directory search.
 struct DosDirEntry {

@@ -12,6 +12,7 @@ int DosErrorFromErrno(int err, bool writing) {
     case ENOENT:
       return kErrorFileNotFound;
     case ENOTDIR:
+    case ELOOP:
       return kErrorPathNotFound;
     case EACCES:
     case EPERM:

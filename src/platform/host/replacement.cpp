@@ -3,6 +3,7 @@
 #include "platform/host/replacement.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "platform/host/host_output_error.h"
+#include "platform/host/in_place.h"
 #include "platform/host/standard_output.h"
 #include "platform/host_quit.h"
 #include "platform/host_signals.h"
@@ -90,6 +92,126 @@ Replacement OpenSpecialFile(const std::string& hostTarget, const std::string& na
   return WriteThrough(hostTarget, fd);
 }
 
+// Where a chain of links ends when its last name does not exist: the file to make, as a shell's
+// ">" makes it, so that the link stays a link.
+std::string DanglingLinkEnd(const std::string& hostTarget, const std::string& name) {
+  std::string path = hostTarget;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return path;
+      Fail(errno, name);
+    }
+    if (!S_ISLNK(st.st_mode)) return path;
+    char link[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), link, sizeof link - 1);
+    if (length <= 0) Fail(length < 0 ? errno : ENOENT, name);
+    const std::string next(link, static_cast<size_t>(length));
+    path = next[0] == '/' ? next : FolderOf(path) + "/" + next;
+  }
+  Refuse(HostOutputFault::Failed, ELOOP, name, "too many levels of symbolic links");
+}
+
+// Where the output goes: a link is followed, so that it stays a link.
+std::string FollowedTarget(const std::string& hostTarget, bool exists, const std::string& name) {
+  struct stat link;
+  if (::lstat(hostTarget.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return hostTarget;
+  if (!exists) return DanglingLinkEnd(hostTarget, name);
+  std::string target = hostTarget;
+  if (char* resolved = ::realpath(hostTarget.c_str(), nullptr)) {
+    target = resolved;
+    std::free(resolved);
+  }
+  return target;
+}
+
+// In a sticky folder (such as /tmp) only the file's owner, the folder's owner or the superuser
+// may rename over a file; anyone else would find out only once the file was complete.
+bool StickyFolderForbids(const std::string& target, const struct stat& file) {
+  struct stat folder;
+  if (::stat(FolderOf(target).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) {
+    return false;
+  }
+  const uid_t me = ::geteuid();
+  return me != 0 && me != file.st_uid && me != folder.st_uid;
+}
+
+// An existing file, open for writing (and reading, where the user may), whatever the folder
+// allows; refused when the user may not write it.
+int OpenExisting(const std::string& target, const std::string& name) {
+  const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int fd = ::open(target.c_str(), O_RDWR | flags);
+  if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | flags);
+  if (fd < 0) Fail(errno, name);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// A new file: the temporary file beside it, with the usual permissions (mkstemp makes it
+// private).
+Replacement BeginNewFile(const std::string& target, const std::string& name) {
+  Replacement file;
+  file.target = target;
+  MakeTemporary(file);
+  if (file.fd < 0) Fail(errno, name);
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(file.fd, 0666 & ~mask);
+  return file;
+}
+
+// The folder takes no new entry but the file may be written: the content goes to a scratch file
+// first, and over the file only once complete.
+Replacement BeginInPlace(const std::string& target, int existing, const std::string& name) {
+  Replacement file;
+  file.target = target;
+  file.way = OutputWay::InPlace;
+  file.targetFd = existing;
+  file.scratchFolder = ScratchFolder();
+  file.fd = OpenScratchFile(file.scratchFolder);
+  if (file.fd < 0) {
+    const int err = errno;
+    ::close(existing);
+    Refuse(HostOutputFault::Failed, err, name,
+           std::string(std::strerror(err)) + " making a scratch file in the temporary folder " +
+               file.scratchFolder +
+               " (the file is written there first, as its folder is "
+               "read-only); the file is left as it was");
+  }
+  return file;
+}
+
+// An existing regular file: replaced by a temporary file that takes its owner, group and mode,
+// or written in place.
+Replacement BeginExisting(const std::string& target, const struct stat& st,
+                          const std::string& name) {
+  const int existing = OpenExisting(target, name);
+  if (StickyFolderForbids(target, st)) {
+    ::close(existing);
+    Refuse(HostOutputFault::NotWritable, EPERM, name,
+           "may not replace another user's file in a sticky folder");
+  }
+  Replacement file;
+  file.target = target;
+  MakeTemporary(file);
+  if (file.fd < 0) {
+    const int err = errno;
+    if (err != EACCES && err != EPERM) {
+      ::close(existing);
+      Fail(err, name);
+    }
+    return BeginInPlace(target, existing, name);
+  }
+  ::close(existing);
+  if (::fchown(file.fd, st.st_uid, st.st_gid) != 0) {
+    if (::fchown(file.fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // Neither can be set: the user's own, as for a new file.
+    }
+  }
+  ::fchmod(file.fd, st.st_mode & 0777);
+  return file;
+}
+
 }  // namespace
 
 Replacement BeginReplacement(const std::string& hostTarget, const std::string& name) {
@@ -107,62 +229,85 @@ Replacement BeginReplacement(const std::string& hostTarget, const std::string& n
     if (exists || lookError == ENOTDIR) Fail(ENOTDIR, name);
     Refuse(HostOutputFault::FolderMissing, ENOENT, name, "names a folder, not a file");
   }
-  if (exists && !S_ISREG(st.st_mode))
+  if (lookError == ELOOP) {
+    Refuse(HostOutputFault::Failed, ELOOP, name, "too many levels of symbolic links");
+  }
+  if (exists && S_ISSOCK(st.st_mode)) {
+    Refuse(HostOutputFault::NotWritable, ENXIO, name, "is a socket, not a file");
+  }
+  // The file standard output writes to, by another name: opened anew it would be started
+  // afresh or replaced, losing what the descriptor wrote and where it appends.
+  if (exists && IsStandardOutputFile(hostTarget)) {
+    return WriteThrough(hostTarget, WritableCopyOf(1, name));
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
     return OpenSpecialFile(hostTarget, name, S_ISFIFO(st.st_mode));
-
-  Replacement file;
-  file.target = hostTarget;
-  struct stat link;
-  if (::lstat(hostTarget.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* resolved = ::realpath(hostTarget.c_str(), nullptr)) {
-      file.target = resolved;
-      std::free(resolved);
-    }
   }
-  if (!exists) {
-    MakeTemporary(file);
-    if (file.fd < 0) Fail(errno, name);
-    // mkstemp makes the file private; a new document has the usual permissions.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(file.fd, 0666 & ~mask);
-    return file;
-  }
-  // An existing document: the user must be allowed to write it, whatever the folder allows.
-  const int existing = ::open(file.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (existing < 0) Fail(errno, name);
-  MakeTemporary(file);
-  if (file.fd >= 0) {
-    ::close(existing);
-    // The new file takes the old one's owner, group and mode, as far as the user may set them.
-    if (::fchown(file.fd, st.st_uid, st.st_gid) != 0) {
-      if (::fchown(file.fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
-        // Neither can be set: the user's own, as for a new file.
-      }
-    }
-    ::fchmod(file.fd, st.st_mode & 0777);
-    return file;
-  }
-  const int err = errno;
-  if (err != EACCES && err != EPERM) {
-    ::close(existing);
-    Fail(err, name);
-  }
-  // The folder takes no new entry but the file may be written: it is written in place.
-  if (::ftruncate(existing, 0) != 0) {
-    const int truncateError = errno;
-    ::close(existing);
-    Fail(truncateError, name);
-  }
-  ::fcntl(existing, F_SETFL, ::fcntl(existing, F_GETFL) & ~O_NONBLOCK);
-  file.way = OutputWay::InPlace;
-  file.fd = existing;
-  return file;
+  const std::string target = FollowedTarget(hostTarget, exists, name);
+  return exists ? BeginExisting(target, st, name) : BeginNewFile(target, name);
 }
+
+std::string WriteProblem(const Replacement& file, int err, const std::string& name) {
+  std::string problem = ShownOutputName(name) + ": " + std::strerror(err);
+  if (file.way == OutputWay::InPlace) {
+    problem += " in the temporary folder " + file.scratchFolder +
+               " (the file is written there first, as its folder is read-only); the file is "
+               "left as it was";
+  }
+  return problem;
+}
+
+namespace {
+
+// The content is complete in the scratch file: copied over the target unless something failed
+// or a quit signal came first, when the target is left as it was.
+void CommitInPlace(Replacement& file, int err, const std::string& name) {
+  InPlaceResult result;
+  if (err == 0 && CaughtQuitSignal() == 0) {
+    result = PutInPlace(file.targetFd, file.fd, file.scratchFolder);
+  }
+  ::close(file.fd);
+  ::close(file.targetFd);
+  file.fd = file.targetFd = -1;
+  if (const int signal = CaughtQuitSignal(); signal != 0) {
+    throw HostQuit{kExitCodeForSignalBase + signal};
+  }
+  if (err != 0) {
+    throw HostOutputError(HostOutputFault::Unfinished, err, WriteProblem(file, err, name));
+  }
+  const std::string problem = ShownOutputName(name) + ": " + std::strerror(result.hostErrno);
+  switch (result.outcome) {
+    case InPlaceOutcome::Done:
+      return;
+    case InPlaceOutcome::NotKept:
+      throw HostOutputError(HostOutputFault::Unfinished, result.hostErrno,
+                            problem +
+                                " keeping a copy of the earlier file in the temporary "
+                                "folder " +
+                                file.scratchFolder + "; the file is left as it was");
+    case InPlaceOutcome::PutBack:
+      throw HostOutputError(HostOutputFault::Unfinished, result.hostErrno,
+                            problem +
+                                " writing over the file in place; its earlier content "
+                                "is put back");
+    case InPlaceOutcome::LeftIncomplete:
+      throw HostOutputError(HostOutputFault::Unfinished, result.hostErrno,
+                            problem +
+                                " writing over the file in place, and its earlier "
+                                "content could not be put back: the file is now "
+                                "incomplete");
+  }
+}
+
+}  // namespace
 
 void CommitReplacement(Replacement& file, int pendingError, const std::string& name) {
   if (file.fd < 0) {
     throw HostOutputError(HostOutputFault::NotOpen, EBADF, name + ": file not open");
+  }
+  if (file.way == OutputWay::InPlace) {
+    CommitInPlace(file, pendingError, name);
+    return;
   }
   int err = pendingError;
   if (file.way == OutputWay::Replace && err == 0 && ::fdatasync(file.fd) != 0 && errno != EINVAL) {
@@ -182,12 +327,6 @@ void CommitReplacement(Replacement& file, int pendingError, const std::string& n
     ForgetUnfinishedFile();
   }
   if (signal != 0) throw HostQuit{kExitCodeForSignalBase + signal};
-  if (err != 0 && file.way == OutputWay::InPlace) {
-    throw HostOutputError(HostOutputFault::Unfinished, err,
-                          ShownOutputName(name) + ": " + std::strerror(err) +
-                              " (written in place, as its folder is read-only: the "
-                              "file is now incomplete)");
-  }
   if (err != 0) {
     throw HostOutputError(HostOutputFault::Unfinished, err,
                           ShownOutputName(name) + ": " + std::strerror(err));
@@ -196,7 +335,8 @@ void CommitReplacement(Replacement& file, int pendingError, const std::string& n
 
 void AbandonReplacement(Replacement& file) {
   if (file.fd >= 0) ::close(file.fd);
-  file.fd = -1;
+  if (file.targetFd >= 0) ::close(file.targetFd);
+  file.fd = file.targetFd = -1;
   if (!file.temporary.empty()) {
     ::unlink(file.temporary.c_str());
     ForgetUnfinishedFile();

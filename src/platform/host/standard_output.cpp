@@ -47,13 +47,22 @@ int DescriptorNamedBy(const std::string& hostPath) {
   return -1;
 }
 
+bool IsStandardOutputFile(const std::string& hostPath) {
+  struct stat output, named;
+  return ::fstat(1, &output) == 0 && S_ISREG(output.st_mode) &&
+         ::stat(hostPath.c_str(), &named) == 0 && named.st_dev == output.st_dev &&
+         named.st_ino == output.st_ino;
+}
+
 bool NamesStandardOutput(const std::string& hostPath) {
-  return hostPath == kStandardOutputName || DescriptorNamedBy(hostPath) == 1;
+  return hostPath == kStandardOutputName || DescriptorNamedBy(hostPath) == 1 ||
+         IsStandardOutputFile(hostPath);
 }
 
 bool WrittenThrough(const std::string& hostPath) {
   struct stat st;
   return hostPath == kStandardOutputName || DescriptorNamedBy(hostPath) >= 0 ||
+         IsStandardOutputFile(hostPath) ||
          (::stat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
 }
 

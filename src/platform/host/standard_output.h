@@ -16,7 +16,11 @@ std::string ShownOutputName(const std::string& name);
 // /proc/self/fd/N, or a link leading to one of those), or -1.
 int DescriptorNamedBy(const std::string& hostPath);
 
-// Whether a host path names standard output ("-", /dev/stdout, /dev/fd/1, ...).
+// Whether a host path is, by whatever name, the regular file standard output writes to (the same
+// device and inode: a link to /proc/self/fd, a hard link, the file's own name).
+bool IsStandardOutputFile(const std::string& hostPath);
+
+// Whether a host path names standard output ("-", /dev/stdout, /dev/fd/1, or its file).
 bool NamesStandardOutput(const std::string& hostPath);
 // Whether output to a host path is written straight through (a descriptor, a pipe, a terminal,
 // a device), so that no file is made and no disk space is taken.

@@ -4,11 +4,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,18 @@ struct ReadOnlyDescriptor {
   ~ReadOnlyDescriptor() { ::close(fd); }
 };
 
+// A listening socket's name in the folder, closed at the end of the test.
+struct SocketFile {
+  int fd;
+  explicit SocketFile(const std::string& path) : fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::close(fd);
+  }
+  ~SocketFile() { ::close(fd); }
+};
+
 TEST(Replacement, RefusalsNameTheOutputAndLeaveNothingBehind) {
   TempDir dir;
   WriteFile(dir / "plain", "plain\n");
@@ -38,6 +53,10 @@ TEST(Replacement, RefusalsNameTheOutputAndLeaveNothingBehind) {
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   ReadOnlyDescriptor readOnly(dir / "plain");
   ASSERT_GE(readOnly.fd, 0);
+  SocketFile socket(dir / "socket");
+  std::filesystem::create_symlink("loop", dir / "loop");
+  std::filesystem::create_symlink("round", dir / "and");
+  std::filesystem::create_symlink("and", dir / "round");
   const std::string ownDescriptor = "/dev/fd/" + std::to_string(readOnly.fd);
   struct Case {
     std::string name;
@@ -52,6 +71,9 @@ TEST(Replacement, RefusalsNameTheOutputAndLeaveNothingBehind) {
       {dir / "plain/inside", HostOutputFault::Failed, ENOTDIR, std::strerror(ENOTDIR)},
       {dir / "absent/inside", HostOutputFault::Failed, ENOENT, std::strerror(ENOENT)},
       {dir / "fifo", HostOutputFault::NoReader, ENXIO, "no program is reading the FIFO"},
+      {dir / "socket", HostOutputFault::NotWritable, ENXIO, "is a socket, not a file"},
+      {dir / "loop", HostOutputFault::Failed, ELOOP, "too many levels of symbolic links"},
+      {dir / "round", HostOutputFault::Failed, ELOOP, "too many levels of symbolic links"},
       {ownDescriptor, HostOutputFault::NotWritable, EBADF,
        "descriptor " + std::to_string(readOnly.fd) + " is not open for writing"},
   };
@@ -117,6 +139,22 @@ TEST(Replacement, ACompleteFileTakesTheTargetsPlace) {
   CommitReplacement(file, 0, target);
   EXPECT_EQ(ReadFile(target), "new\n");
   EXPECT_EQ(EntryNames(dir.path()), std::vector<std::string>{"doc.ps"});
+}
+
+// A link to a file not there yet is written as a shell's ">" writes it: the file it names is
+// made, through a chain of links relative to their own folders, and every link stays a link.
+TEST(Replacement, ADanglingLinkMakesTheFileItNames) {
+  TempDir dir;
+  ::mkdir((dir / "sub").c_str(), 0755);
+  std::filesystem::create_symlink("sub/next", dir / "first");
+  std::filesystem::create_symlink("made.ps", dir / "sub/next");
+  Replacement file = BeginReplacement(dir / "first", "first");
+  ASSERT_EQ(WriteAll(file.fd, "new\n", 4), 0);
+  CommitReplacement(file, 0, "first");
+  EXPECT_EQ(ReadFile(dir / "sub/made.ps"), "new\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "first"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "sub/next"));
+  EXPECT_EQ(EntryNames(dir / "sub"), (std::vector<std::string>{"made.ps", "next"}));
 }
 
 }  // namespace
