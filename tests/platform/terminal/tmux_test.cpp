@@ -380,10 +380,23 @@ TEST_F(TmuxProgram, MouseLeftToTheTerminalOrADumbTerminalRefused) {
     ASSERT_TRUE(tmux.WaitForScreen(HeadlessScreen("c", tmux.drive())));
     EXPECT_EQ(tmux.PaneModes(), "1 0 0 0 0\n") << "no mouse reporting";
   }
-  TmuxSession tmux("--terminal", "TERM=dumb");
-  EXPECT_EQ(tmux.WaitForExit(), 2);
-  EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
-  EXPECT_TRUE(tmux.WaitForText("TERM=dumb"));
+  // Refused at once with one line, before the terminal is taken over or asked anything.
+  struct Refusal {
+    const char* environment;
+    const char* says;
+  } refusals[] = {
+      {"TERM=dumb", "TERM=dumb"},
+      {"DEPTHWEAVE_GRAPHICS=bogus", "DEPTHWEAVE_GRAPHICS must be kitty, sixel or none"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.environment);
+    TmuxSession tmux("--terminal", refusal.environment);
+    EXPECT_EQ(tmux.WaitForExit(), 2);
+    EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
+    EXPECT_TRUE(tmux.WaitForText(refusal.says));
+    EXPECT_EQ(tmux.Output().find("\x1b[?1049h"), std::string::npos) << "the alternate screen";
+    EXPECT_EQ(tmux.Output().find("\x1b[c"), std::string::npos) << "a query";
+  }
 }
 
 // Stops the tmux server, so that nobody reads the pane, until it goes out of scope.
