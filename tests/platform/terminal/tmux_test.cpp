@@ -469,6 +469,28 @@ TEST_F(TmuxProgram, RunTimeErrorIsPrintedAfterTheRestore) {
   EXPECT_EQ(shown.find("Depthweave"), std::string::npos) << shown;
 }
 
+TEST_F(TmuxProgram, ALargePasteAtTheMenuIsDroppedAndTheMenuAnswers) {
+  TmuxSession tmux;
+  tmux.Keys("c");
+  ASSERT_TRUE(tmux.WaitForScreen(HeadlessScreen("c", tmux.drive())));
+  // A megabyte of a character the menu takes for nothing, pasted as a terminal pastes it.
+  test::WriteFile(tmux.folder() / "paste", std::string(1 << 20, 'x'));
+  tmux.Tmux("load-buffer -b paste " + Quote(tmux.folder() / "paste"));
+  tmux.Tmux("paste-buffer -d -b paste -t dw");
+  // Keys that come while the paste is still read are dropped with it, as type-ahead: F9 is
+  // pressed until the menu takes it.
+  bool asked = false;
+  for (auto until = std::chrono::steady_clock::now() + kPatience;
+       !asked && std::chrono::steady_clock::now() < until;) {
+    tmux.Keys("F9");
+    asked =
+        tmux.WaitForText("are you sure", kTextColumns, kTextRows, std::chrono::milliseconds(300));
+  }
+  ASSERT_TRUE(asked) << PlainText(tmux.Capture(), kTextColumns);
+  tmux.Keys("y");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
 TEST_F(TmuxProgram, SuspendAndResizeRedrawTheScreen) {
   TmuxSession tmux;
   tmux.Keys("c");
