@@ -489,6 +489,12 @@ TEST_F(TmuxProgram, ALargePasteAtTheMenuIsDroppedAndTheMenuAnswers) {
   ASSERT_TRUE(asked) << PlainText(tmux.Capture(), kTextColumns);
   tmux.Keys("y");
   EXPECT_EQ(tmux.WaitForExit(), 0);
+  // The full keyboard buffer beeped, besides the exit question.
+  for (auto until = std::chrono::steady_clock::now() + kPatience;
+       tmux.Bells() < 2 && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  EXPECT_GE(tmux.Bells(), 2u);
 }
 
 TEST_F(TmuxProgram, SuspendAndResizeRedrawTheScreen) {
