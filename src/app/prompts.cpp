@@ -7,7 +7,7 @@
 namespace dw {
 
 void ShowTextPrompt(Machine& machine, AppState& app, const std::string& message) {
-  while (KeyWaiting(machine)) app.LastKey = NextInputKey(machine, app.input);
+  DiscardTypeAhead(machine);
   app.LastKey = 0;
   AlertBeep(machine);
   WriteCentred(machine.video, 19, 4, 0, message);
@@ -31,7 +31,7 @@ void ShowGraphicsPromptLine(Machine& machine, AppState& app, const std::string& 
 void ShowGraphicsPrompt(Machine& machine, AppState& app, const std::string& message) {
   AlertBeep(machine);
   ShowGraphicsPromptLine(machine, app, message);
-  while (KeyWaiting(machine)) app.LastKey = NextInputKey(machine, app.input);
+  DiscardTypeAhead(machine);
   do {
     app.LastKey = NextInputKey(machine, app.input);
   } while (app.LastKey >= KeyMouseUp && app.LastKey <= KeyMouseRight);

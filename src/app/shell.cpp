@@ -87,7 +87,7 @@ void ShowTitleScreen(Machine& machine, AppState& app) {
 }
 
 void ConfirmExit(Machine& machine, AppState& app) {
-  while (KeyWaiting(machine)) app.LastKey = NextInputKey(machine, app.input);
+  DiscardTypeAhead(machine);
   WriteCentred(machine.video, 19, 4, 15, "   Exit selected   ");
   WriteCentred(machine.video, 20, 4, 15, " are you sure Y/N  ");
   app.LastKey = 0;

@@ -2,6 +2,7 @@
 // process when no machine would notice.
 #include "platform/host_signals.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,17 +39,24 @@ struct sigaction crashPrevious[std::size(kCrashSignals)];
 struct sigaction terminalPrevious[std::size(kTerminalSignals)];
 bool terminalCaught = false;
 
-// Only async-signal-safe calls: write and tcsetattr.
+// Only async-signal-safe calls: fcntl, write, tcsetattr and tcflush. The bytes go only as far
+// as the terminal takes them at once, and the modes are set without waiting for the output to
+// drain: a terminal that does not read must not hold the process.
 void RestoreNotedTerminal() {
   if (!terminalNoted) return;
   terminalNoted = 0;
-  size_t done = 0;
-  while (done < terminalLeaveLength) {
-    const ssize_t n = ::write(terminalFd, terminalLeave + done, terminalLeaveLength - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
+  const int flags = ::fcntl(terminalFd, F_GETFL);
+  if (flags >= 0 && ::fcntl(terminalFd, F_SETFL, flags | O_NONBLOCK) == 0) {
+    size_t done = 0;
+    while (done < terminalLeaveLength) {
+      const ssize_t n = ::write(terminalFd, terminalLeave + done, terminalLeaveLength - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::fcntl(terminalFd, F_SETFL, flags);
   }
-  ::tcsetattr(terminalFd, TCSAFLUSH, &terminalModes);
+  ::tcsetattr(terminalFd, TCSANOW, &terminalModes);
+  ::tcflush(terminalFd, TCIFLUSH);
 }
 
 void OnCrashSignal(int signal) {

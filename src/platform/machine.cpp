@@ -2,6 +2,8 @@
 // attached front end, and the entry points through which a front end reports host events.
 #include "platform/machine.h"
 
+#include <initializer_list>
+
 namespace dw {
 namespace {
 
@@ -9,6 +11,28 @@ namespace {
 void ThrowIfQuitting(const Machine& machine) {
   if (machine.quit.requested) throw HostQuit{machine.quit.exitCode};
   if (int signal = CaughtQuitSignal()) throw HostQuit{kExitCodeForSignalBase + signal};
+}
+
+// Puts a key's bytes in the buffer, or drops the key whole when they do not all fit.
+void PutKey(KeyboardBuffer& keyboard, std::initializer_list<uint8_t> key) {
+  if (keyboard.bytes.size() + key.size() <= kKeyboardBufferBytes) {
+    keyboard.bytes.insert(keyboard.bytes.end(), key);
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (!keyboard.dropped || now - keyboard.lastDrop >= kKeyOverflowBurstGap) {
+    keyboard.beepOwed = true;
+  }
+  keyboard.dropped = true;
+  keyboard.lastDrop = now;
+}
+
+// The beep for keys dropped at a full buffer, sounded by the keyboard service rather than when
+// the front end hands the key over, which may be in the middle of a pause or a tone.
+void SoundOwedBeep(Machine& machine) {
+  if (!machine.keyboard.beepOwed) return;
+  machine.keyboard.beepOwed = false;
+  Sound(machine, kKeyOverflowHertz, kKeyOverflowMilliseconds);
 }
 
 }  // namespace
@@ -22,7 +46,12 @@ void AttachFrontEnd(Machine& machine, FrontEnd& frontEnd) {
 bool KeyWaiting(Machine& machine) {
   if (machine.frontEnd) machine.frontEnd->Poll(machine, FrontEnd::PollKind::Keyboard);
   ThrowIfQuitting(machine);
+  SoundOwedBeep(machine);
   return !machine.keyboard.bytes.empty();
+}
+
+void DropWaitingKeys(Machine& machine) {
+  machine.keyboard.bytes.clear();
 }
 
 uint8_t ReadKeyByte(Machine& machine) {
@@ -66,12 +95,11 @@ void YieldToHost(Machine& machine) {
 }
 
 void HostKeyTyped(Machine& machine, uint8_t character) {
-  machine.keyboard.bytes.push_back(character);
+  PutKey(machine.keyboard, {character});
 }
 
 void HostExtendedKeyTyped(Machine& machine, uint8_t scanCode) {
-  machine.keyboard.bytes.push_back(0);
-  machine.keyboard.bytes.push_back(scanCode);
+  PutKey(machine.keyboard, {0, scanCode});
 }
 
 void HostMouseMoved(Machine& machine, int dx, int dy) {

@@ -51,6 +51,8 @@ void AttachFrontEnd(Machine& machine, FrontEnd& frontEnd);
 bool KeyWaiting(Machine& machine);
 // Keyboard service: the next key byte, waiting (without spinning) until there is one.
 uint8_t ReadKeyByte(Machine& machine);
+// Keyboard service: drops every key byte waiting, at once (type-ahead thrown away).
+void DropWaitingKeys(Machine& machine);
 // Mouse service: current buttons and position, after taking host events.
 void ReadMouse(Machine& machine, uint16_t& buttons, int& x, int& y);
 // Blocks until a key or a mouse change may have arrived, presenting the screen first.
@@ -63,6 +65,8 @@ void Sound(Machine& machine, int hertz, int milliseconds);
 void YieldToHost(Machine& machine);
 
 // ---- Entry points a front end calls for its host's events. ----
+// A key that finds the keyboard buffer full is dropped; the next keyboard service beeps once for
+// a burst of them.
 void HostKeyTyped(Machine& machine, uint8_t character);
 void HostExtendedKeyTyped(Machine& machine, uint8_t scanCode);
 // Relative motion in the mouse driver's virtual units (8 to a text cell).

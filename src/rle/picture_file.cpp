@@ -34,16 +34,19 @@ const char* VerdictProblem(PictureVerdict verdict) {
 }
 
 void AddToChecksum(ChecksumState& state, const uint8_t* bytes, size_t count) {
-  uint16_t sum = state.sum;
-  for (size_t i = 0; i < count; ++i) {
+  // Summed without a branch and taken modulo 1024 once, which gives what taking it after every
+  // byte gives: the loop runs on whole vectors of bytes.
+  uint64_t sum = 0;
+  for (size_t i = 0; i < count; ++i) sum += bytes[i] > 33 ? bytes[i] - 33u : 0u;
+  state.sum = static_cast<uint16_t>((state.sum + sum) % 1024);
+  // The checksum character is the last byte that counts.
+  for (size_t i = count; i-- > 0;) {
     if (bytes[i] > 33) {
-      uint8_t value = static_cast<uint8_t>(bytes[i] - 33);
-      sum = static_cast<uint16_t>((sum + value) % 1024);
-      state.last = value;
+      state.last = static_cast<uint8_t>(bytes[i] - 33);
       state.any = true;
+      break;
     }
   }
-  state.sum = sum;
 }
 
 bool ChecksumMatches(const ChecksumState& state) {

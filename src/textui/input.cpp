@@ -62,6 +62,10 @@ uint8_t NextInputKey(Machine& machine, InputState& input) {
   return code;
 }
 
+void DiscardTypeAhead(Machine& machine) {
+  while (KeyWaiting(machine)) DropWaitingKeys(machine);
+}
+
 void AlertBeep(Machine& machine) {
   Sound(machine, 800, 20);
   Sound(machine, 250, 5);

@@ -44,6 +44,9 @@ struct InputState {
 void InitInput(Machine& machine, InputState& input);
 // The next key code, waiting (without spinning) until there is one.
 uint8_t NextInputKey(Machine& machine, InputState& input);
+// Throws away the keys typed ahead, all at once, until none is waiting: a paste at a prompt
+// costs a few polls rather than a pass through the key loop for every key.
+void DiscardTypeAhead(Machine& machine);
 // A key code with the letters a..z made capitals; every other code as it is.
 inline constexpr uint8_t UpperCaseKey(uint8_t key) {
   return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;

@@ -351,7 +351,7 @@ void RunPopupMenu(Machine& machine, InputState& input, MenuDefinition menu, bool
   uint8_t key = 0;
   for (;;) {
     // Type-ahead is never used: a key pressed before the menu asks is thrown away.
-    while (KeyWaiting(machine)) NextInputKey(machine, input);
+    DiscardTypeAhead(machine);
     cancelled = 1;
     key = NextInputKey(machine, input);
     if (count < 1) {

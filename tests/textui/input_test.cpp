@@ -14,7 +14,9 @@ namespace {
 class FakeMouseFrontEnd : public HeadlessFrontEnd {
  public:
   std::function<void(Machine&)> onMouseRead;
+  int keyPolls = 0;
   void Poll(Machine& machine, PollKind kind) override {
+    if (kind == PollKind::Keyboard) ++keyPolls;
     if (kind == PollKind::Mouse && onMouseRead) onMouseRead(machine);
     HeadlessFrontEnd::Poll(machine, kind);
   }
@@ -122,6 +124,48 @@ TEST_F(Input, WaitMouseReleaseWaitsForTheButtonsToGoUp) {
   EXPECT_EQ(NextInputKey(m, input), KeyMouseLeftButton);
   WaitMouseRelease(m);
   EXPECT_EQ(m.mouse.buttons, 0);
+}
+
+TEST_F(Input, AFullKeyboardBufferDropsWholeKeysAndBeepsOnceABurst) {
+  for (int i = 0; i < 40; ++i) HostKeyTyped(m, static_cast<uint8_t>('A' + i));
+  ASSERT_EQ(m.keyboard.bytes.size(), kKeyboardBufferBytes);
+  EXPECT_TRUE(fe.tones.empty()) << "the beep waits for the keyboard service";
+  EXPECT_TRUE(KeyWaiting(m));
+  ASSERT_EQ(fe.tones.size(), 1u);
+  EXPECT_EQ(fe.tones[0].hertz, kKeyOverflowHertz);
+  // The keys kept are the first ones, in order.
+  for (size_t i = 0; i < kKeyboardBufferBytes; ++i) {
+    EXPECT_EQ(ReadKeyByte(m), static_cast<uint8_t>('A' + i));
+  }
+
+  // An extended key that finds one byte free is dropped whole: no lone 0 is left.
+  for (size_t i = 1; i < kKeyboardBufferBytes; ++i) HostKeyTyped(m, 'x');
+  HostExtendedKeyTyped(m, kScanDown);
+  EXPECT_EQ(m.keyboard.bytes.size(), kKeyboardBufferBytes - 1);
+  EXPECT_EQ(m.keyboard.bytes.back(), 'x');
+  KeyWaiting(m);
+  EXPECT_EQ(fe.tones.size(), 1u) << "the same burst";
+
+  // Keys dropped a burst's gap after the last one beep again.
+  m.keyboard.lastDrop -= kKeyOverflowBurstGap;
+  HostKeyTyped(m, 'x');
+  HostKeyTyped(m, 'x');
+  KeyWaiting(m);
+  EXPECT_EQ(fe.tones.size(), 2u);
+}
+
+TEST_F(Input, TypeAheadIsDiscardedAtOnce) {
+  for (int i = 0; i < 10; ++i) HostExtendedKeyTyped(m, kScanDown);
+  TypeKey(fe, 'k');  // arrives at the next look, and goes too
+  fe.script.back().afterPolls = 1;
+  fe.keyPolls = 0;
+  DiscardTypeAhead(m);
+  EXPECT_TRUE(m.keyboard.bytes.empty());
+  EXPECT_TRUE(fe.script.empty());
+  // Not a pass through the key loop for every key: a look to drop them, one more for the key
+  // that came meanwhile, and one finding none.
+  EXPECT_EQ(fe.keyPolls, 3);
+  EXPECT_TRUE(fe.tones.empty());
 }
 
 }  // namespace

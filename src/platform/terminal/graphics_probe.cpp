@@ -35,13 +35,21 @@ bool NoteGraphicsAnswer(TerminalReplies& replies, const TerminalInput& input) {
   }
 }
 
+bool GraphicsOverrideKnown(const char* override, std::string& problem) {
+  if (override == nullptr || *override == 0 || std::strcmp(override, "kitty") == 0 ||
+      std::strcmp(override, "sixel") == 0 || std::strcmp(override, "none") == 0) {
+    return true;
+  }
+  problem = "DEPTHWEAVE_GRAPHICS must be kitty, sixel or none";
+  return false;
+}
+
 TerminalGraphics ChooseTerminalGraphics(const char* override, const TerminalReplies& replies,
                                         std::string& problem) {
-  if (override && *override) {
+  if (GraphicsOverrideKnown(override, problem) && override && *override) {
     if (std::strcmp(override, "kitty") == 0) return TerminalGraphics::Kitty;
     if (std::strcmp(override, "sixel") == 0) return TerminalGraphics::Sixel;
-    if (std::strcmp(override, "none") == 0) return TerminalGraphics::None;
-    problem = "DEPTHWEAVE_GRAPHICS must be kitty, sixel or none";
+    return TerminalGraphics::None;
   }
   if (replies.kittyAnswered) return TerminalGraphics::Kitty;
   if (replies.sixel) return TerminalGraphics::Sixel;

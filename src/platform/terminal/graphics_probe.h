@@ -28,6 +28,11 @@ std::string GraphicsQueries();
 // false for anything else.
 bool NoteGraphicsAnswer(TerminalReplies& replies, const TerminalInput& input);
 
+// Whether DEPTHWEAVE_GRAPHICS's value is one the terminal front end takes (unset and empty
+// included); false with the problem named, which the front end reports before it touches the
+// terminal.
+bool GraphicsOverrideKnown(const char* override, std::string& problem);
+
 // The protocol to use: DEPTHWEAVE_GRAPHICS (kitty, sixel or none) when set, else kitty where
 // the terminal answered its query, else sixel where its attributes include it, else none.
 // An override of any other value is a problem named in problem.

@@ -1,11 +1,13 @@
 // Terminal modes, reads, writes and waits through POSIX calls only.
 #include "platform/terminal/terminal_device.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "platform/host_signals.h"
 #include "platform/video/screen_geometry.h"
@@ -14,6 +16,10 @@ namespace dw {
 namespace {
 
 constexpr const char* kEnterScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
+// Ends a picture's or any other string sequence a cut frame may have left open.
+constexpr const char* kEndString = "\x1b\\";
+// How long the sequences that leave the screen may wait for a terminal that does not read.
+constexpr std::chrono::milliseconds kLeaveTimeout{200};
 
 // Raw input (no echo, no line editing, no translation, reads that never block), with the signal
 // keys kept: Ctrl+C and Ctrl+Z reach the process as signals. Output is passed through untouched.
@@ -38,6 +44,41 @@ bool EnterRawModes(TerminalDevice& device) {
     result = ::tcsetattr(device.input, TCSANOW, &raw);
   } while (result != 0 && errno == EINTR);
   return result == 0;
+}
+
+// Writes what the terminal takes within kLeaveTimeout and gives up on the rest: leaving must not
+// hang on a terminal nobody reads, whatever it was left doing.
+void WriteWithoutWaiting(TerminalDevice& device, std::string_view bytes) {
+  const int flags = ::fcntl(device.output, F_GETFL);
+  if (flags < 0 || ::fcntl(device.output, F_SETFL, flags | O_NONBLOCK) != 0) return;
+  const auto deadline = std::chrono::steady_clock::now() + kLeaveTimeout;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(device.output, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    struct pollfd out = {device.output, POLLOUT, 0};
+    ::poll(&out, 1, static_cast<int>(left.count()));
+  }
+  // The flag belongs to the open terminal, which the shell shares.
+  ::fcntl(device.output, F_SETFL, flags);
+}
+
+// The main screen and the saved modes again; input typed but not read is dropped. The modes are
+// set at once rather than after the output drains, which a terminal that does not read never
+// lets happen.
+void LeaveScreen(TerminalDevice& device) {
+  std::string bytes = device.outputCut ? kEndString : "";
+  if (device.clearOnLeave) bytes += "\x1b[0m\x1b[2J\x1b[H";
+  bytes += kLeaveScreen;
+  WriteWithoutWaiting(device, bytes);
+  ::tcsetattr(device.input, TCSANOW, &device.saved);
+  ::tcflush(device.input, TCIFLUSH);
 }
 
 }  // namespace
@@ -78,11 +119,7 @@ void LendTerminal(TerminalDevice& device) {
 
 void GiveBackTerminal(TerminalDevice& device) {
   if (!device.taken) return;
-  if (!device.hungUp) {
-    if (device.clearOnLeave) WriteToTerminal(device, "\x1b[0m\x1b[2J\x1b[H");
-    WriteToTerminal(device, kLeaveScreen);
-    ::tcsetattr(device.input, TCSAFLUSH, &device.saved);
-  }
+  if (!device.hungUp) LeaveScreen(device);
   ForgetTerminalToRestore();
   device.taken = false;
 }
@@ -94,6 +131,12 @@ void SwitchMouseReporting(TerminalDevice& device, bool on) {
 
 void WriteToTerminal(TerminalDevice& device, std::string_view bytes) {
   while (!bytes.empty() && !device.hungUp) {
+    // A quit signal ends a write that waits on a terminal nobody reads: the program unwinds
+    // instead of waiting for a second signal.
+    if (CaughtQuitSignal() != 0) {
+      device.outputCut = true;
+      return;
+    }
     const ssize_t n = ::write(device.output, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));

@@ -20,6 +20,7 @@ struct TerminalDevice {
   // A terminal without an alternate screen (the Linux console) keeps the program's last
   // screen: it is cleared on the way out instead.
   bool clearOnLeave = false;
+  bool outputCut = false;  // a quit signal ended a write part way through a frame
 };
 
 // The bytes that leave the program's screen: mouse reporting off, colours reset, line wrap and
@@ -34,12 +35,14 @@ void RetakeTerminal(TerminalDevice& device);
 // Hands it to the shell for a while (the process is about to stop): the main screen and the
 // saved modes, as when it is given back, but still noted for the crash handlers.
 void LendTerminal(TerminalDevice& device);
-// Gives it back: the main screen, the saved modes, input typed but not read dropped.
+// Gives it back: the main screen, the saved modes, input typed but not read dropped. The main
+// screen's sequences are written only as far as the terminal takes them without a long wait.
 void GiveBackTerminal(TerminalDevice& device);
 
 void SwitchMouseReporting(TerminalDevice& device, bool on);
 
-// Writes all of bytes (one write unless the terminal takes less at a time).
+// Writes all of bytes (one write unless the terminal takes less at a time); stops at a quit
+// signal.
 void WriteToTerminal(TerminalDevice& device, std::string_view bytes);
 // Appends to into what is waiting to be read, without blocking.
 void ReadFromTerminal(TerminalDevice& device, std::string& into);

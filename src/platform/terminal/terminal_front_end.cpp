@@ -364,7 +364,10 @@ std::unique_ptr<FrontEnd> OpenTerminalFrontEnd(std::string& problem) {
     problem = "the terminal (TERM=dumb) cannot place text on the screen";
     return nullptr;
   }
-  auto frontEnd = std::make_unique<TerminalFrontEnd>(traits, std::getenv("DEPTHWEAVE_GRAPHICS"));
+  // A mistyped override is refused before the terminal is taken over and asked anything.
+  const char* graphics = std::getenv("DEPTHWEAVE_GRAPHICS");
+  if (!GraphicsOverrideKnown(graphics, problem)) return nullptr;
+  auto frontEnd = std::make_unique<TerminalFrontEnd>(traits, graphics);
   if (!frontEnd->Open(problem)) return nullptr;
   return frontEnd;
 }

@@ -3,7 +3,9 @@
 // the same keys, cell for cell, colours included. Every way out must leave the terminal's modes
 // as they were. Each session has a tmux server of its own, on a socket in its own temporary
 // folder, so that tests run side by side; the server and the program go when the test ends.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,6 +144,8 @@ std::string PlainText(const std::vector<CapturedCell>& cells, int cols) {
 // modes before and after it, its process id and its exit code. What the pane is sent is
 // recorded.
 class TmuxSession {
+  using Clock = std::chrono::steady_clock;
+
  public:
   // environment: assignments put before the program's command.
   explicit TmuxSession(const std::string& arguments = "--terminal",
@@ -211,8 +215,9 @@ class TmuxSession {
     return ::testing::AssertionFailure() << why << "\n" << PlainText(cells, kTextColumns);
   }
   // Waits until the pane's text holds part.
-  bool WaitForText(const std::string& part, int cols = kTextColumns, int rows = kTextRows) {
-    for (auto until = Clock::now() + kPatience; Clock::now() < until;) {
+  bool WaitForText(const std::string& part, int cols = kTextColumns, int rows = kTextRows,
+                   Clock::duration patience = kPatience) {
+    for (auto until = Clock::now() + patience; Clock::now() < until;) {
       if (PlainText(Capture(cols, rows), cols).find(part) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
@@ -231,9 +236,11 @@ class TmuxSession {
     const std::string pid = ReadFile(folder_ / "pid");
     return pid.empty() ? -1 : std::stoi(pid);
   }
+  // What the pane was sent.
+  std::string Output() { return ReadFile(folder_ / "output"); }
   // How often the program rang the terminal's bell.
   size_t Bells() {
-    const std::string output = ReadFile(folder_ / "output");
+    const std::string output = Output();
     return static_cast<size_t>(std::count(output.begin(), output.end(), '\a'));
   }
   // The pane's modes as tmux keeps them: alternate screen, cursor shown, line wrap, mouse
@@ -246,9 +253,9 @@ class TmuxSession {
   std::string ModesBefore() { return ReadFile(folder_ / "before"); }
   std::string ModesAfter() { return ReadFile(folder_ / "after"); }
   const std::string& drive() const { return drive_; }
+  const fs::path& folder() const { return folder_.path(); }
 
  private:
-  using Clock = std::chrono::steady_clock;
   test::TempDir folder_;
   std::string drive_ = folder_ / "drive";
 };
@@ -373,10 +380,77 @@ TEST_F(TmuxProgram, MouseLeftToTheTerminalOrADumbTerminalRefused) {
     ASSERT_TRUE(tmux.WaitForScreen(HeadlessScreen("c", tmux.drive())));
     EXPECT_EQ(tmux.PaneModes(), "1 0 0 0 0\n") << "no mouse reporting";
   }
-  TmuxSession tmux("--terminal", "TERM=dumb");
-  EXPECT_EQ(tmux.WaitForExit(), 2);
-  EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
-  EXPECT_TRUE(tmux.WaitForText("TERM=dumb"));
+  // Refused at once with one line, before the terminal is taken over or asked anything.
+  struct Refusal {
+    const char* environment;
+    const char* says;
+  } refusals[] = {
+      {"TERM=dumb", "TERM=dumb"},
+      {"DEPTHWEAVE_GRAPHICS=bogus", "DEPTHWEAVE_GRAPHICS must be kitty, sixel or none"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.environment);
+    TmuxSession tmux("--terminal", refusal.environment);
+    EXPECT_EQ(tmux.WaitForExit(), 2);
+    EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
+    EXPECT_TRUE(tmux.WaitForText(refusal.says));
+    EXPECT_EQ(tmux.Output().find("\x1b[?1049h"), std::string::npos) << "the alternate screen";
+    EXPECT_EQ(tmux.Output().find("\x1b[c"), std::string::npos) << "a query";
+  }
+}
+
+// Stops the tmux server, so that nobody reads the pane, until it goes out of scope.
+class UnreadPane {
+ public:
+  explicit UnreadPane(TmuxSession& tmux)
+      : server_(std::stoi("0" + tmux.Tmux("display-message -p '#{pid}'"))),
+        tty_(::open(Trim(tmux.Tmux("display-message -p -t dw '#{pane_tty}'")).c_str(),
+                    O_WRONLY | O_NOCTTY | O_NONBLOCK)) {
+    if (server_ > 0) ::kill(server_, SIGSTOP);
+  }
+  ~UnreadPane() {
+    if (server_ > 0) ::kill(server_, SIGCONT);
+    if (tty_ >= 0) ::close(tty_);
+  }
+  UnreadPane(const UnreadPane&) = delete;
+  UnreadPane& operator=(const UnreadPane&) = delete;
+
+  // Makes the program redraw its whole screen (a resize) until the pane takes no more output,
+  // so that the program's next write waits; false when that never comes.
+  bool FillWith(int program) {
+    if (server_ <= 0 || tty_ < 0) return false;
+    for (auto until = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < until;) {
+      struct pollfd out = {tty_, POLLOUT, 0};
+      if (::poll(&out, 1, 0) == 0) return ::kill(program, SIGWINCH) == 0;
+      ::kill(program, SIGWINCH);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+ private:
+  static std::string Trim(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+  }
+  int server_;
+  int tty_;
+};
+
+TEST_F(TmuxProgram, OneQuitSignalEndsAProgramWritingToATerminalNobodyReads) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TmuxSession tmux;
+    tmux.Keys("c");
+    ASSERT_TRUE(tmux.WaitForScreen(HeadlessScreen("c", tmux.drive())));
+    UnreadPane unread(tmux);
+    ASSERT_TRUE(unread.FillWith(tmux.ProgramPid()));
+    ::kill(tmux.ProgramPid(), signal);
+    // The script notes the exit code while the pane is still not read.
+    EXPECT_EQ(tmux.WaitForExit(), 128 + signal);
+    EXPECT_EQ(tmux.ModesAfter(), tmux.ModesBefore());
+  }
 }
 
 TEST_F(TmuxProgram, RunTimeErrorIsPrintedAfterTheRestore) {
@@ -393,6 +467,34 @@ TEST_F(TmuxProgram, RunTimeErrorIsPrintedAfterTheRestore) {
   EXPECT_NE(shown.find("rror 5"), std::string::npos) << shown;
   EXPECT_NE(shown.find("SPHERE.ps"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("Depthweave"), std::string::npos) << shown;
+}
+
+TEST_F(TmuxProgram, ALargePasteAtTheMenuIsDroppedAndTheMenuAnswers) {
+  TmuxSession tmux;
+  tmux.Keys("c");
+  ASSERT_TRUE(tmux.WaitForScreen(HeadlessScreen("c", tmux.drive())));
+  // A megabyte of a character the menu takes for nothing, pasted as a terminal pastes it.
+  test::WriteFile(tmux.folder() / "paste", std::string(1 << 20, 'x'));
+  tmux.Tmux("load-buffer -b paste " + Quote(tmux.folder() / "paste"));
+  tmux.Tmux("paste-buffer -d -b paste -t dw");
+  // Keys that come while the paste is still read are dropped with it, as type-ahead: F9 is
+  // pressed until the menu takes it.
+  bool asked = false;
+  for (auto until = std::chrono::steady_clock::now() + kPatience;
+       !asked && std::chrono::steady_clock::now() < until;) {
+    tmux.Keys("F9");
+    asked =
+        tmux.WaitForText("are you sure", kTextColumns, kTextRows, std::chrono::milliseconds(300));
+  }
+  ASSERT_TRUE(asked) << PlainText(tmux.Capture(), kTextColumns);
+  tmux.Keys("y");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  // The full keyboard buffer beeped, besides the exit question.
+  for (auto until = std::chrono::steady_clock::now() + kPatience;
+       tmux.Bells() < 2 && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  EXPECT_GE(tmux.Bells(), 2u);
 }
 
 TEST_F(TmuxProgram, SuspendAndResizeRedrawTheScreen) {
