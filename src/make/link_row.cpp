@@ -7,6 +7,7 @@
 #include "make/link_row.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace dw {
@@ -144,6 +145,15 @@ class Hull {
   int32_t size_ = 0;
 };
 
+// The least depth from which the walk takes at most kShortWalk steps, at the least rise: such
+// points, the nearer ones, and all of them while the separation is small, are walked at once,
+// which costs less than keeping the hulls.
+int64_t ShortWalkFrom(const LinkGeometry& geometry) {
+  constexpr double kShortWalk = 256;
+  const double leastRise = 2 * (2 - geometry.mu) / (geometry.mu * geometry.eyes);
+  return static_cast<int64_t>(std::max(0.0, std::ceil((1 - kShortWalk * leastRise) * kDepthNear)));
+}
+
 // PointHidden for x = 0, 1, ..., n - 1 in turn. A point can be hidden from a side only when the
 // running maximum of depth lifted along the shallowest line of sight (shadowSlope) reaches its
 // own depth; only then is that side's hull, kept up to date lazily, asked. Beyond where the walk
@@ -159,6 +169,7 @@ class HiddenPoints {
         n_(n),
         geometry_(geometry),
         twiceOverMuE_(2 / (geometry.mu * geometry.eyes)),
+        shortWalkFrom_(ShortWalkFrom(geometry)),
         left_(scratch.hullAt, scratch.hullDepth, n) {
     scratch.rightVerdict.resize(static_cast<size_t>(n));
     rightVerdict_ = scratch.rightVerdict.data();
@@ -171,9 +182,13 @@ class HiddenPoints {
     for (int32_t x = n - 1; x >= 0; --x) {
       const int64_t fromRight = (int64_t{depth[x]} << 16) - slope * x;
       Verdict verdict = kVisible;
-      if (shadow >= fromRight && wanted(x)) {
-        for (; added > x + 1; --added) right.Add(-(added - 1), depth[added - 1]);
-        verdict = right.Judge(-x, DepthOf(depth[x]), Rise(depth[x]));
+      if (shadow >= fromRight) {
+        if (depth[x] >= shortWalkFrom_) {
+          verdict = kUnsure;
+        } else if (wanted(x)) {
+          for (; added > x + 1; --added) right.Add(-(added - 1), depth[added - 1]);
+          verdict = right.Judge(-x, DepthOf(depth[x]), Rise(depth[x]));
+        }
       }
       rightVerdict_[x] = verdict;
       shadow = std::max(shadow, fromRight);
@@ -187,7 +202,9 @@ class HiddenPoints {
     leftShadow_ = std::max(leftShadow_, fromLeft);
     if (!wanted) return false;
     const Verdict right = static_cast<Verdict>(rightVerdict_[x]);
+    if (!shadowed && right == kVisible) return false;
     if (right == kHidden) return true;
+    if (depth_[x] >= shortWalkFrom_) return PointHidden(depth_, n_, x, geometry_);
     Verdict left = kVisible;
     if (shadowed) {
       for (; leftAdded_ < x; ++leftAdded_) left_.Add(leftAdded_, depth_[leftAdded_]);
@@ -206,16 +223,17 @@ class HiddenPoints {
   int32_t n_;
   const LinkGeometry& geometry_;
   double twiceOverMuE_;
+  int64_t shortWalkFrom_;
   uint8_t* rightVerdict_ = nullptr;
   Hull left_;
   int32_t leftAdded_ = 0;
   int64_t leftShadow_ = std::numeric_limits<int64_t>::min();
 };
 
-// The row's links; records which points are hidden only when asked, at no cost otherwise.
+// The row's links, the hidden points found by HiddenPoints.
 template <bool kRecord>
-void LinkAll(const uint16_t* depth, int32_t n, const LinkGeometry& geometry, LinkScratch& scratch,
-             int32_t* same, uint8_t* hidden) {
+void LinkWithHulls(const uint16_t* depth, int32_t n, const LinkGeometry& geometry,
+                   LinkScratch& scratch, int32_t* same, uint8_t* hidden) {
   const int32_t* separation = geometry.separation.data();
   const auto inside = [&](int32_t x) {
     const int32_t s = separation[depth[x]];
@@ -232,6 +250,53 @@ void LinkAll(const uint16_t* depth, int32_t n, const LinkGeometry& geometry, Lin
     const bool isHidden = test.Next(x, linkable);
     if (linkable && !isHidden && left != right) Link(same, left, right);
     if constexpr (kRecord) hidden[x] = isHidden ? 1 : 0;
+  }
+}
+
+// The row's links when every walk is short: the shadows alone choose the points to walk.
+template <bool kRecord>
+void LinkWalking(const uint16_t* depth, int32_t n, const LinkGeometry& geometry,
+                 LinkScratch& scratch, int32_t* same, uint8_t* hidden) {
+  const int32_t* separation = geometry.separation.data();
+  const int64_t slope = geometry.shadowSlope;
+  // rightShadow[x]: the most any pixel right of x rises above the shallowest line of sight
+  // from x. A point can be hidden from the right only when this reaches its own depth.
+  scratch.rightShadow.resize(static_cast<size_t>(n) + 1);
+  int64_t* rightShadow = scratch.rightShadow.data();
+  int64_t best = std::numeric_limits<int64_t>::min();
+  for (int32_t x = n - 1; x >= 0; --x) {
+    rightShadow[x] = best;
+    best = std::max(best, (int64_t{depth[x]} << 16) - slope * x);
+  }
+  int64_t leftShadow = std::numeric_limits<int64_t>::min();
+  for (int32_t x = 0; x < n; ++x) same[x] = x;
+  for (int32_t x = 0; x < n; ++x) {
+    const int64_t lifted = int64_t{depth[x]} << 16;
+    const int64_t fromLeft = lifted + slope * x;
+    const int64_t fromRight = lifted - slope * x;
+    const bool mayBeHidden = leftShadow >= fromLeft || rightShadow[x] >= fromRight;
+    leftShadow = std::max(leftShadow, fromLeft);
+
+    const int32_t s = separation[depth[x]];
+    const int32_t left = x - s / 2;
+    const int32_t right = left + s;
+    bool isHidden = false;
+    if (left >= 0 && right < n) {
+      isHidden = mayBeHidden && PointHidden(depth, n, x, geometry);
+      if (!isHidden && left != right) Link(same, left, right);
+    }
+    if constexpr (kRecord) hidden[x] = isHidden ? 1 : 0;
+  }
+}
+
+// The row's links; records which points are hidden only when asked, at no cost otherwise.
+template <bool kRecord>
+void LinkAll(const uint16_t* depth, int32_t n, const LinkGeometry& geometry, LinkScratch& scratch,
+             int32_t* same, uint8_t* hidden) {
+  if (ShortWalkFrom(geometry) == 0) {
+    LinkWalking<kRecord>(depth, n, geometry, scratch, same, hidden);
+  } else {
+    LinkWithHulls<kRecord>(depth, n, geometry, scratch, same, hidden);
   }
 }
 

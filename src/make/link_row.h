@@ -17,11 +17,13 @@ namespace dw {
 
 // Working memory of one row, kept between rows so that nothing is allocated per row.
 struct LinkScratch {
+  std::vector<int64_t> rightShadow;
   std::vector<uint8_t> rightVerdict;
   std::vector<int32_t> hullAt;
   std::vector<uint16_t> hullDepth;
   // Takes the memory for rows of up to n pixels now rather than at the first row.
   void Reserve(int32_t n) {
+    rightShadow.resize(static_cast<size_t>(n) + 1);
     rightVerdict.resize(static_cast<size_t>(n));
     hullAt.resize(static_cast<size_t>(n));
     hullDepth.resize(static_cast<size_t>(n));
