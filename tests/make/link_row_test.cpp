@@ -136,9 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
 // FindHidden against the exact walk, point by point, on rows that stress the hull and its ties:
 // random levels, random plateaus, steps, lone spikes, ramps about as steep as the lines of sight
 // and plateaus at the near plane, at separations from a few pixels to many times the row. With
-// mu = 1 and E a power of two, a floor point E / 4 pixels from a plateau at the
-// near plane meets its line of sight exactly (4 t / E = 1): the hull cannot tell, the walk
-// must.
+// mu = 1 and E a power of two, the floor point E / 4 pixels from the edge of the near plane meets
+// its line of sight exactly (4 t / E = 1): the hull cannot tell, the walk must.
 struct HiddenRow {
   std::string name;
   std::function<Row(int n, double eyes)> make;
@@ -175,6 +174,8 @@ const HiddenRow kHiddenRows[] = {
          return std::min(1.0, 0.1 + rise * (x % 400));
        });
      }},
+    {"NearPlaneEdge",
+     [](int n, double) { return Draw(n, [](int x) { return x < 100 ? 1.0 : 0.0; }); }},
     {"NearPlanePlateaus",
      [](int n, double) { return Draw(n, [](int x) { return x % 700 < 250 ? 1.0 : 0.0; }); }},
 };
