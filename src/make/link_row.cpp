@@ -145,13 +145,20 @@ class Hull {
   int32_t size_ = 0;
 };
 
-// The least depth from which the walk takes at most kShortWalk steps, at the least rise: such
-// points, the nearer ones, and all of them while the separation is small, are walked at once,
-// which costs less than keeping the hulls.
+// Walks of at most this many steps cost less than keeping the hulls.
+constexpr int64_t kShortWalk = 256;
+
+// Whether every walk is short: kShortWalk pixels at the least rise climb the whole depth range.
+bool WalksAreShort(const LinkGeometry& geometry) {
+  return geometry.shadowSlope * kShortWalk >= (int64_t{kDepthNear} << 16);
+}
+
+// The least depth from which the walk takes at most kShortWalk steps at the least rise: such
+// points, the nearer ones, are walked at once.
 int64_t ShortWalkFrom(const LinkGeometry& geometry) {
-  constexpr double kShortWalk = 256;
   const double leastRise = 2 * (2 - geometry.mu) / (geometry.mu * geometry.eyes);
-  return static_cast<int64_t>(std::max(0.0, std::ceil((1 - kShortWalk * leastRise) * kDepthNear)));
+  return static_cast<int64_t>(
+      std::max(0.0, std::ceil((1 - double{kShortWalk} * leastRise) * kDepthNear)));
 }
 
 // PointHidden for x = 0, 1, ..., n - 1 in turn. A point can be hidden from a side only when the
@@ -293,7 +300,7 @@ void LinkWalking(const uint16_t* depth, int32_t n, const LinkGeometry& geometry,
 template <bool kRecord>
 void LinkAll(const uint16_t* depth, int32_t n, const LinkGeometry& geometry, LinkScratch& scratch,
              int32_t* same, uint8_t* hidden) {
-  if (ShortWalkFrom(geometry) == 0) {
+  if (WalksAreShort(geometry)) {
     LinkWalking<kRecord>(depth, n, geometry, scratch, same, hidden);
   } else {
     LinkWithHulls<kRecord>(depth, n, geometry, scratch, same, hidden);
