@@ -146,7 +146,7 @@ class Hull {
 };
 
 // Walks of at most this many steps cost less than keeping the hulls.
-constexpr int64_t kShortWalk = 256;
+constexpr int64_t kShortWalk = 512;
 
 // Whether every walk is short: kShortWalk pixels at the least rise climb the whole depth range.
 bool WalksAreShort(const LinkGeometry& geometry) {
