@@ -7,6 +7,7 @@
 //    hidden surfaces, as the program's own views do; colours are given from left to right.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,16 @@ namespace dw {
 // Working memory of one row, kept between rows so that nothing is allocated per row.
 struct LinkScratch {
   std::vector<int64_t> rightShadow;
+  std::vector<uint8_t> rightVerdict;
+  std::vector<int32_t> hullAt;
+  std::vector<uint16_t> hullDepth;
+  // Takes the memory for rows of up to n pixels now rather than at the first row.
+  void Reserve(int32_t n) {
+    rightShadow.resize(static_cast<size_t>(n) + 1);
+    rightVerdict.resize(static_cast<size_t>(n));
+    hullAt.resize(static_cast<size_t>(n));
+    hullDepth.resize(static_cast<size_t>(n));
+  }
 };
 
 // The largest difference between neighbouring depth values of a row.
@@ -36,5 +47,10 @@ void LinkLeftToRight(const uint16_t* depth, int32_t n, const LinkGeometry& geome
 // Whether the point at x is hidden: for some t = 1, 2, ..., the depth at x - t or x + t reaches
 // the line of sight z + 2 (2 - mu z) t / (mu E); pixels outside the row hide nothing.
 bool PointHidden(const uint16_t* depth, int32_t n, int32_t x, const LinkGeometry& geometry);
+
+// PointHidden for every point of the row (hidden[x] 1 or 0), at a cost per point that barely
+// depends on the separation: the decision LinkSymmetric makes for the points it links.
+void FindHidden(const uint16_t* depth, int32_t n, const LinkGeometry& geometry,
+                LinkScratch& scratch, uint8_t* hidden);
 
 }  // namespace dw

@@ -250,7 +250,7 @@ void Maker::SizeBandsAndWorkers(int makers) {
     w.narrow.resize(mapWidth);
     w.depth.resize(static_cast<size_t>(n));
     w.same.resize(static_cast<size_t>(n));
-    w.link.rightShadow.resize(static_cast<size_t>(n) + 1);
+    w.link.Reserve(n);
     w.fill.grey.resize(channels == 1 ? static_cast<size_t>(n) : 0);
     w.fill.colour.resize(channels == 3 ? static_cast<size_t>(n) : 0);
   }

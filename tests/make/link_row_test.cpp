@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,93 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"WideEyes", 1000, 1.0 / 3, 1200, [](int x) { return x % 300 < 40 ? 0.95 : 0.2; },
                  true}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+// FindHidden against the exact walk, point by point, on rows that stress the hull and its ties:
+// random levels, random plateaus, steps, lone spikes, ramps about as steep as the lines of sight
+// and plateaus at the near plane, at separations from a few pixels to many times the row. With
+// mu = 1 and E a power of two, the floor point E / 4 pixels from the edge of the near plane meets
+// its line of sight exactly (4 t / E = 1): the hull cannot tell, the walk must.
+struct HiddenRow {
+  std::string name;
+  std::function<Row(int n, double eyes)> make;
+};
+
+struct HiddenGeometry {
+  std::string name;
+  double eyes, mu;
+};
+
+Row RandomRow(int n, uint32_t seed, int runLength) {
+  std::mt19937 random(seed);
+  Row row(static_cast<size_t>(n));
+  uint16_t level = 0;
+  for (int x = 0; x < n; ++x) {
+    if (x % runLength == 0) level = static_cast<uint16_t>(random() % (kDepthNear + 1));
+    row[static_cast<size_t>(x)] = level;
+  }
+  return row;
+}
+
+const HiddenRow kHiddenRows[] = {
+    {"RandomLevels", [](int n, double) { return RandomRow(n, 1, 1); }},
+    {"RandomPlateaus", [](int n, double) { return RandomRow(n, 2, 37); }},
+    {"Steps", [](int n, double) { return Draw(n, [](int x) { return (x / 90 % 6) / 5.0; }); }},
+    {"Spikes",
+     [](int n, double) { return Draw(n, [](int x) { return x % 173 == 50 ? 0.97 : 0.05; }); }},
+    // Each tooth rises a little faster, then a little slower, than the line of sight from the
+    // floor (4 / (mu E) per pixel at mu = 1).
+    {"Ramps",
+     [](int n, double eyes) {
+       return Draw(n, [eyes](int x) {
+         const double rise = 4 / eyes * (x / 400 % 2 ? 1.01 : 0.99);
+         return std::min(1.0, 0.1 + rise * (x % 400));
+       });
+     }},
+    {"NearPlaneEdge",
+     [](int n, double) { return Draw(n, [](int x) { return x < 100 ? 1.0 : 0.0; }); }},
+    {"NearPlanePlateaus",
+     [](int n, double) { return Draw(n, [](int x) { return x % 700 < 250 ? 1.0 : 0.0; }); }},
+};
+
+const HiddenGeometry kHiddenGeometries[] = {
+    {"E12Mu1", 12, 1.0},     {"E64Mu1", 64, 1.0},        {"E1000", 1000, 1.0 / 3},
+    {"E4096Mu1", 4096, 1.0}, {"E30000Mu01", 30000, 0.1}, {"E100000", 100000, 1.0 / 3},
+};
+
+class HiddenPoints : public ::testing::TestWithParam<std::tuple<HiddenRow, HiddenGeometry>> {};
+
+TEST_P(HiddenPoints, AreTheOnesTheExactWalkFinds) {
+  const auto& [rowCase, geometryCase] = GetParam();
+  const int n = 2000;
+  const LinkGeometry g = MakeLinkGeometry(geometryCase.eyes, geometryCase.mu);
+  const Row depth = rowCase.make(n, geometryCase.eyes);
+  LinkScratch scratch;
+  std::vector<uint8_t> hidden(static_cast<size_t>(n), 2);
+  FindHidden(depth.data(), n, g, scratch, hidden.data());
+  int hiddenCount = 0;
+  for (int x = 0; x < n; ++x) {
+    const bool expected = PointHidden(depth.data(), n, x, g);
+    ASSERT_EQ(hidden[static_cast<size_t>(x)], expected ? 1 : 0)
+        << "x " << x << ", depth " << depth[static_cast<size_t>(x)];
+    hiddenCount += expected;
+  }
+  // Flat rows aside, every row here hides something at every geometry.
+  EXPECT_GT(hiddenCount, 0);
+  // The scratch, left as the row left it, serves a shorter row as well.
+  std::vector<uint8_t> again(n / 2, 2);
+  FindHidden(depth.data(), n / 2, g, scratch, again.data());
+  for (int x = 0; x < n / 2; ++x) {
+    ASSERT_EQ(again[static_cast<size_t>(x)], PointHidden(depth.data(), n / 2, x, g) ? 1 : 0)
+        << "x " << x << " of " << n / 2;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HiddenPoints,
+                         ::testing::Combine(::testing::ValuesIn(kHiddenRows),
+                                            ::testing::ValuesIn(kHiddenGeometries)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+                         });
 
 TEST(SymmetricLinks, FlatMapRepeatsAtTheFarSeparation) {
   for (const double eyes : {64.0, 250.0, 1000.0}) {
