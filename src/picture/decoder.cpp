@@ -112,8 +112,6 @@ DecodeResult DecodePicture(Machine& machine, PictureWork& work, const PictureReq
   rows.RowsDone = 0;
   rows.StereoPeriod = 128;
   work.print.PrintRowsWritten = 0;
-  work.decoder.RowFill = 0;
-  work.decoder.rowsDecoded = 0;
   work.noticeShown = ~uint64_t{0};
 
   InputFile file = OpenInputFile(machine.dos, request.path);
@@ -133,9 +131,9 @@ DecodeResult DecodePicture(Machine& machine, PictureWork& work, const PictureReq
     DrawingHooks hooks{machine, work, request, header, input, lastKey};
     result.outcome = ReadPictureCodes(work.decoder, file, header, request.settings.InvertDepth,
                                       rows.depth, hooks);
+    result.rowsDecoded = work.decoder.rowsDecoded;
   }
   CloseInputFile(file);
-  result.rowsDecoded = work.decoder.rowsDecoded;
   if (request.mode == kViewTwoColour || request.mode == kViewWhiteBlack) {
     DrawViewingMarks(machine, work.stereo.graphics);
   }

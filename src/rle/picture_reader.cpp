@@ -32,8 +32,6 @@ DecodeResult DecodePictureRows(const DosState& dos, const std::string& path, boo
                                const std::function<void(const DepthRow&)>& onRow,
                                DecoderState& decoder, DepthRow& row) {
   DecodeResult result;
-  decoder.RowFill = 0;
-  decoder.rowsDecoded = 0;
   InputFile file = OpenInputFile(dos, path);
   result.header = ReadPictureHeader(file);
   if (!result.header.complete || !FactorsUsable(result.header)) {
