@@ -22,6 +22,23 @@ void ShowTextPrompt(Machine& machine, AppState& app, const std::string& message)
   app.LastKey = 0;
 }
 
+bool AskYesNo(Machine& machine, AppState& app, const std::string& message,
+              const std::string& question) {
+  DiscardTypeAhead(machine);
+  AlertBeep(machine);
+  WriteCentred(machine.video, 19, 4, 0, message);
+  WriteCentred(machine.video, 20, 4, 0, question);
+  uint8_t key = 0;
+  for (;;) {
+    key = UpperCaseKey(NextInputKey(machine, app.input));
+    if (key == 'Y' || key == KeyEnter || key == KeyMouseLeftButton) break;
+    if (key == 'N' || key == KeyEscape || key == KeyMouseRightButton) break;
+  }
+  if (key == KeyMouseRightButton || key == KeyMouseLeftButton) WaitMouseRelease(machine);
+  app.LastKey = 0;
+  return key == 'Y' || key == KeyEnter || key == KeyMouseLeftButton;
+}
+
 void ShowGraphicsPromptLine(Machine& machine, AppState& app, const std::string& message) {
   std::string line = message + " Press any key ... ";
   CutToStringLength(line);

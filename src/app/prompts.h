@@ -10,6 +10,10 @@
 namespace dw {
 
 void ShowTextPrompt(Machine& machine, AppState& app, const std::string& message);
+// A message and a question on the text screen, answered with Y, Enter or the left button (yes)
+// or N, Escape or the right button (no).
+bool AskYesNo(Machine& machine, AppState& app, const std::string& message,
+              const std::string& question);
 void ShowGraphicsPrompt(Machine& machine, AppState& app, const std::string& message);
 // The graphics prompt's line in the status bar, without the beep and the wait.
 void ShowGraphicsPromptLine(Machine& machine, AppState& app, const std::string& message);

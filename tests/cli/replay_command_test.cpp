@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli/commands.h"
+#include "support/ordinary_user.h"
 #include "support/test_files.h"
 
 namespace dw {
@@ -101,6 +102,40 @@ TEST_F(ReplayCommand, FailuresDuringTheRunAreReportedAsTheCommands) {
   EXPECT_EQ(err.str().rfind("depthweave replay: " + shots + "/0001.txt: Permission denied", 0), 0u)
       << err.str();
   fs::permissions(shots, fs::perms(0755));
+}
+
+}  // namespace
+}  // namespace dw
+
+namespace dw {
+namespace {
+
+// An ordinary user with a folder of pictures it may not write as D: and no C: to offer: F3
+// shows why nothing can be written, the menu comes back, the exit question ends the program
+// normally, and the folder holds what it held.
+TEST(ReadOnlyFolder, ExportShowsWhyAndTheProgramGoesOn) {
+  test::TempDir pictures, work;
+  fs::copy_file(std::string(DEPTHWEAVE_SAMPLES) + "/pyramid.rle", pictures / "PYRAMID.RLE");
+  WriteFile(work / "keys.txt", "d <F3> <Enter> <Space> <F9> y\n");
+  test::GiveToOrdinaryUser(pictures.path());
+  test::GiveToOrdinaryUser(work.path());
+  fs::permissions(pictures.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+  const std::string program = test::ProgramForOrdinaryUser(work.path(), DEPTHWEAVE_BINARY);
+  const std::string line =
+      "DEPTHWEAVE_DRIVE_C= DEPTHWEAVE_DRIVE_D=" + test::ShellQuoted(pictures.path()) + " " +
+      test::ShellQuoted(program) + " replay " + test::ShellQuoted(work / "keys.txt") +
+      " --snapshots " + test::ShellQuoted(work / "shots") + " > " +
+      test::ShellQuoted(work / "out.txt") + " 2>&1";
+  EXPECT_EQ(std::system(test::AsOrdinaryUser(line).c_str()), 0) << ReadFile(work / "out.txt");
+  EXPECT_EQ(ReadFile(work / "out.txt"), "6 snapshots\n");
+  EXPECT_NE(ReadFile(work / "shots/0004.txt")
+                .find(" PYRAMID.ps cannot be written here: the folder is read-only "),
+            std::string::npos);
+  EXPECT_NE(ReadFile(work / "shots/0005.txt").find("Generate PostScript file"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(pictures.path()), fs::directory_iterator()), 1);
+  fs::permissions(pictures.path(), fs::perms::owner_all);
 }
 
 }  // namespace

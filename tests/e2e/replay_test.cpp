@@ -277,6 +277,44 @@ TEST_F(Replay, ExportRefusedOnANearlyFullDrive) {
   EXPECT_FALSE(fs::exists(drive / "SPHERE.ps"));
 }
 
+// The sample pictures' drive takes no document: the reason is shown and the program goes on.
+// Yes writes the document on C: (as the batch command writes it); every other answer writes
+// nothing; with C: read-only too there is only the reason. Nothing lands on D: either way.
+TEST_F(Replay, ExportFromAReadOnlyDrive) {
+  TempDir samples;
+  fs::copy_file(std::string(DEPTHWEAVE_SAMPLES) + "/pyramid.rle", samples / "PYRAMID.RLE");
+  FixStamp(samples / "PYRAMID.RLE");
+  setenv("DEPTHWEAVE_DRIVE_D", samples.path().c_str(), 1);
+  std::ostringstream out, err;
+  ASSERT_EQ(RunCommandLine({"ps", samples / "PYRAMID.RLE", "-o", work / "batch.ps"}, out, err), 0);
+  struct Case {
+    const char* answer;
+    bool cReadOnly;
+    bool written;
+  } cases[] = {{"n", false, false},     {"<Esc>", false, false},  {"<RightClick>", false, false},
+               {"y", false, true},      {"<Enter>", false, true}, {"<LeftClick>", false, true},
+               {"<Enter>", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.answer) + (c.cReadOnly ? " with C: read-only" : ""));
+    fs::remove(drive / "PYRAMID.ps");
+    // A written document ends with " PostScipt Done ", which waits for a key of its own.
+    const std::string done = c.written ? " <Space>" : "";
+    EXPECT_EQ(Run(std::string("d <F3> <Enter> ") + c.answer + done + " <F9> y",
+                  [&](ReplaySession& s) {
+                    s.machine.dos.drives[3].readOnly = true;
+                    s.machine.dos.drives[2].readOnly = c.cReadOnly;
+                  }),
+              0);
+    EXPECT_TRUE(session->app.ExitConfirmed);
+    ExpectScreen(4, c.cReadOnly ? "export_read_only_drive" : "export_read_only_drive_offer");
+    EXPECT_EQ(fs::exists(drive / "PYRAMID.ps"), c.written);
+    if (c.written) {
+      EXPECT_TRUE(ReadFile(drive / "PYRAMID.ps") == ReadFile(work / "batch.ps"));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(samples.path()), fs::directory_iterator()), 1);
+  }
+}
+
 TEST_F(Replay, ChecksumErrorBeforeAnExport) {
   std::string bad = test::StripedPicture(16);
   bad.back() = bad.back() == '"' ? '#' : '"';

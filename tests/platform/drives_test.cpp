@@ -70,6 +70,12 @@ TEST(MapDrives, DefaultsThenEnvironment) {
   MapDrives(dos, {dir / "start", dir / "samples", dir / "home"}, nullptr);
   EXPECT_EQ(Current(dos, 4), "D:\\");
   EXPECT_EQ(Current(dos, 1), "(no answer)");
+  // The samples take no file; a folder of the user's own mapped as D: does.
+  EXPECT_TRUE(OnReadOnlyDrive(dos, "D:\\PYRAMID.ps"));
+  EXPECT_FALSE(OnReadOnlyDrive(dos, "C:\\PYRAMID.ps"));
+  env = {{"DEPTHWEAVE_DRIVE_D", dir / "g"}};
+  MapDrives(dos, {dir / "start", dir / "samples", dir / "home"}, getEnv);
+  EXPECT_FALSE(OnReadOnlyDrive(dos, "D:\\PYRAMID.ps"));
 }
 
 TEST(MapDrives, UnreadableFoldersDoNotAnswer) {

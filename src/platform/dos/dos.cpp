@@ -96,15 +96,18 @@ void MapDrives(DosState& dos, const DriveDefaults& defaults,
   for (Drive& drive : dos.drives) {
     drive.hostRoot.clear();
     drive.currentDir.clear();
+    drive.readOnly = false;
   }
   dos.drives[2].hostRoot = start;
   dos.drives[3].hostRoot = AbsoluteFolder(defaults.samplesFolder, start);
+  dos.drives[3].readOnly = true;
   dos.drives[4].hostRoot = AbsoluteFolder(defaults.homeFolder, start);
   for (int i = 0; i < kDriveCount && getEnv; ++i) {
     std::string name = "DEPTHWEAVE_DRIVE_";
     name += static_cast<char>('A' + i);
     if (const char* value = getEnv(name.c_str())) {
       dos.drives[i].hostRoot = AbsoluteFolder(value, start);
+      dos.drives[i].readOnly = false;
     }
   }
   dos.currentDrive = 3;
@@ -220,6 +223,12 @@ std::string HostPath(const DosState& dos, const std::string& path) {
   std::string name = NewHostName(names, last);
   if (name.find_first_of(std::string_view("*?\0", 3)) != std::string::npos) return {};
   return ConfinedEntry(folder.root, folder.hosts.back(), name);
+}
+
+bool OnReadOnlyDrive(const DosState& dos, const std::string& path) {
+  DosPath parsed;
+  return !dos.hostPaths && ParseDosPath(dos, path, parsed) == kDosOk &&
+         dos.drives[parsed.drive - 1].readOnly;
 }
 
 int32_t FreeSpace(const DosState& dos) {

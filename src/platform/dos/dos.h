@@ -35,6 +35,9 @@ struct Drive {
   std::string currentDir;  // DOS path below the root, upper case: "" for the root, "PICS\NEW"
   // Tests fake a nearly full drive; nothing else sets it.
   std::optional<int64_t> freeSpaceOverride;
+  // Nothing is written on it, whatever the host allows: the sample pictures, which may be the
+  // installed copy or the source tree's.
+  bool readOnly = false;
 };
 
 struct DosState {
@@ -56,8 +59,8 @@ struct DriveDefaults {
 
 // Maps the drives: the defaults first, then DEPTHWEAVE_DRIVE_A .. _G from the environment
 // (read through getEnv, which gives nullptr for an unset variable): an empty value unmaps the
-// letter. Switches from host paths to DOS paths. Relative folders are taken from the start
-// folder.
+// letter. The samples' D: is read-only unless the environment maps D: elsewhere. Switches from host
+// paths to DOS paths. Relative folders are taken from the start folder.
 void MapDrives(DosState& dos, const DriveDefaults& defaults,
                const std::function<const char*(const char*)>& getEnv);
 
@@ -81,6 +84,9 @@ std::string HostPath(const DosState& dos, const std::string& path);
 // with the same DOS stem when there is one (SPHERE.ps beside sphere.rle gives sphere.ps),
 // otherwise the name as given.
 std::string HostNameForNewFile(const std::string& hostFolder, const std::string& dosName);
+
+// Whether the path lies on a drive that is read-only (never with host paths).
+bool OnReadOnlyDrive(const DosState& dos, const std::string& path);
 
 // Free bytes on the current drive, clamped to 0..2^31-1; 0 when it cannot be told.
 int32_t FreeSpace(const DosState& dos);

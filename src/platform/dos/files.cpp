@@ -138,6 +138,9 @@ TextFileWriter::~TextFileWriter() {
 void CreateTextFile(TextFileWriter& writer, const DosState& dos, const std::string& path) {
   DiscardTextFile(writer);
   writer.name = path;
+  if (OnReadOnlyDrive(dos, path)) {
+    throw RuntimeError(kErrorAccessDenied, path + ": the drive is read-only");
+  }
   // No host path: the drive does not answer, a folder is missing or the name leads out of the
   // drive. Nothing may be written then, not even a temporary file.
   std::string host = HostPath(dos, path);
@@ -150,6 +153,27 @@ void CreateTextFile(TextFileWriter& writer, const DosState& dos, const std::stri
   writer.buffer.assign(kTextBufferSize, 0);
   writer.used = 0;
   writer.error = 0;
+}
+
+std::string TextFileRefusal(const DosState& dos, const std::string& path) {
+  if (OnReadOnlyDrive(dos, path)) {
+    const size_t colon = path.find(':');
+    if (colon == 1) return "drive " + path.substr(0, 2) + " is read-only";
+    return "the drive is read-only";
+  }
+  const std::string host = HostPath(dos, path);
+  if (host.empty()) return "folder not found";
+  // An existing file the user may write is written in place when its folder takes no new
+  // entry; otherwise the folder must take the new file.
+  const bool exists = ::access(host.c_str(), F_OK) == 0;
+  const size_t slash = host.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : host.substr(0, slash + 1);
+  if (::access(exists ? host.c_str() : folder.c_str(), W_OK) == 0) return {};
+  if (errno == EROFS) return "the drive is read-only";
+  if (errno == EACCES || errno == EPERM) {
+    return exists ? "the file is read-only" : "the folder is read-only";
+  }
+  return std::strerror(errno);
 }
 
 void FlushTextBuffer(TextFileWriter& writer) {

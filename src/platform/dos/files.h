@@ -66,7 +66,13 @@ struct TextFileWriter {
 };
 
 // Creates the temporary file for path (an existing file of that name stays until closing).
+// Refused with error 5 on a read-only drive.
 void CreateTextFile(TextFileWriter& writer, const DosState& dos, const std::string& path);
+
+// Why a text file of this name may not be written, as far as the host tells before anything
+// is written: "drive D: is read-only", "the folder is read-only", ...; empty when nothing
+// stands in the way (the writing itself may still fail).
+std::string TextFileRefusal(const DosState& dos, const std::string& path);
 
 void FlushTextBuffer(TextFileWriter& writer);
 inline void WriteChar(TextFileWriter& writer, char c) {
