@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "  encode DEPTH -o RLE  a depth picture from a grey depth map (PNG or PGM)\n"
     "  make DEPTH -o OUT    a stereogram of any size from a depth map or depth picture,\n"
     "                       as PNG or PDF\n"
+    "  depth SOURCE -o PNG  the depth a 3D model or depth map gives, as a 16-bit grey PNG\n"
     "  replay SCRIPT --snapshots DIR\n"
     "                       the interactive program without a display, fed from a key\n"
     "                       script, writing every screen it waits on\n"
@@ -50,6 +51,7 @@ int Dispatch(const Arguments& args, std::ostream& out, std::ostream& err,
   if (command == "encode") return RunEncode(rest, out, err);
   if (command == "replay") return RunReplay(rest, out, err);
   if (command == "make") return RunMake(rest, out, err);
+  if (command == "depth") return RunDepth(rest, out, err);
   if (command == "pdf") return RunPdf(rest, out, err);
   return ReportUsageError(err, "", "unknown command '" + command + "'");
 }

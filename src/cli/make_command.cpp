@@ -8,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/model_options.h"
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "cli/printable_stream.h"
@@ -25,8 +26,10 @@ namespace {
 constexpr const char* kMakeUsage =
     "Usage: depthweave make DEPTH -o OUT.(png|pdf) [options]\n"
     "Makes a random-dot stereogram from a depth map: a grey PNG (any bit depth or colour\n"
-    "type; colour counts by its luminance) or PGM (P2, P5), white near and black far, or a\n"
-    "depth picture (.RLE, level 63 near). Each point is shown by a pair of pixels that both eyes\n"
+    "type; colour counts by its luminance) or PGM (P2, P5), white near and black far, a\n"
+    "depth picture (.RLE, level 63 near), or a 3D model (OBJ, STL, PLY, glTF, GLB; drawn\n"
+    "at 1024 x 768 unless --width or --height says otherwise). Each point is shown by a pair of "
+    "pixels that both eyes\n"
     "can see; points one eye cannot see are left out.\n"
     "\n"
     "Options:\n"
@@ -52,7 +55,8 @@ constexpr const char* kMakeUsage =
     "  --guides                  two dots above the picture, one far-plane separation apart\n"
     "  --method METHOD           symmetric (default), or left-to-right: each dot copies the one\n"
     "                            a separation to its left, as the program's own views do\n"
-    "  --help                    show this text\n";
+    "  --help                    show this text\n"
+    "\n";
 
 int UsageError(std::ostream& err, const std::string& problem) {
   return ReportUsageError(err, "make", problem);
@@ -148,17 +152,19 @@ std::string ReadMakeSettings(ParsedArguments& parsed, MakeSettings& s) {
 }  // namespace
 
 int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
-  ParsedArguments parsed = ParseArguments(
-      args,
-      {"-o", "--output", "--width", "--height", "--dpi", "--eye-separation", "--depth-of-field",
-       "--oversample", "--dots", "--density", "--seed", "--pattern", "--method"},
-      {"--cross-eyed", "--guides", "--help", "-h"});
+  std::set<std::string> values = {"-o",      "--output",         "--width",          "--height",
+                                  "--dpi",   "--eye-separation", "--depth-of-field", "--oversample",
+                                  "--dots",  "--density",        "--seed",           "--pattern",
+                                  "--method"};
+  values.insert(kModelValueOptions.begin(), kModelValueOptions.end());
+  ParsedArguments parsed =
+      ParseArguments(args, values, {"--cross-eyed", "--guides", "--help", "-h"});
   if (!parsed.error.empty()) return UsageError(err, parsed.error);
   if (std::string problem = EmptyNameProblem(parsed); !problem.empty()) {
     return UsageError(err, problem);
   }
   if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
-    out << kMakeUsage;
+    out << kMakeUsage << kModelOptionsHelp;
     return 0;
   }
   if (parsed.positional.size() != 1) {
@@ -178,6 +184,9 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
     job.kind = ImageFileKind::Png;
   }
   if (const std::string problem = ReadMakeSettings(parsed, job.settings); !problem.empty()) {
+    return UsageError(err, problem);
+  }
+  if (const std::string problem = ReadModelOptions(parsed, job.view); !problem.empty()) {
     return UsageError(err, problem);
   }
   if (!OutputSparesInputs(job.outputPath, job.depthPath, {job.depthPath, job.settings.pattern},

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "depth/depth_picture_rows.h"
+#include "depth/model/model_source.h"
 
 namespace dw {
 namespace {
@@ -22,8 +23,17 @@ void ReadImage(const std::string& source, GreyImageSink& sink, const DepthLimits
   ReadGreyImage(source, sink, limits.maxPixels);
 }
 
-constexpr std::array<DepthSourceKind, 2> kDepthSources = {{
+void ReadModelSource(const std::string& source, GreyImageSink& sink, const DepthLimits& limits) {
+  if (uint64_t{limits.width} * limits.height > limits.maxPixels) {
+    throw DepthMapError(source + ": a picture of more than " + std::to_string(limits.maxPixels) +
+                        " pixels is not drawn");
+  }
+  ReadModel(source, sink, limits.width, limits.height, limits.view);
+}
+
+constexpr std::array<DepthSourceKind, 3> kDepthSources = {{
     {"depth picture (.RLE)", IsDepthPictureName, ReadPicture},
+    {"3D model (OBJ, STL, PLY, glTF, GLB)", IsModelName, ReadModelSource},
     {"grey image (PNG, PGM)", AnySource, ReadImage},
 }};
 

@@ -7,12 +7,17 @@
 #include <string>
 
 #include "depth/depth_map.h"
+#include "depth/model/model_view.h"
 
 namespace dw {
 
+// What a command asks of a depth source: the limits every source is held to, and for sources
+// without a size of their own (models) the size and the view to draw them at.
 struct DepthLimits {
-  uint64_t maxPixels = kMaxDepthMapPixels;  // of an image read as it is
+  uint64_t maxPixels = kMaxDepthMapPixels;  // of an image read as it is, or a model drawn
   uint64_t maxRows = 0;                     // of a depth picture, once expanded by its factors
+  uint32_t width = 0, height = 0;           // 0: the model's default size
+  ModelView view;
 };
 
 struct DepthSourceKind {

@@ -29,7 +29,7 @@ constexpr size_t kWriteBuffer = 1 << 16;  // PDF bytes gathered before they go o
 bool PngBegin(png_structp png, png_infop info, FileSink& sink, const ImageFormat& f) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &sink, PngSinkWrite, PngSinkFlush);
-  const int depth = f.layout == PixelLayout::Bits ? 1 : 8;
+  const int depth = f.layout == PixelLayout::Bits ? 1 : f.layout == PixelLayout::Grey16 ? 16 : 8;
   const int colour = f.layout == PixelLayout::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
   png_set_IHDR(png, info, f.width, f.height, depth, colour, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -105,6 +105,8 @@ size_t RowBytes(const ImageFormat& format) {
       return format.width;
     case PixelLayout::Rgb:
       return size_t{format.width} * 3;
+    case PixelLayout::Grey16:
+      return size_t{format.width} * 2;
   }
   return 0;
 }
@@ -150,7 +152,8 @@ void BeginImage(ImageOutput& output, const std::string& path, const ImageFormat&
   image.width = format.width;
   image.height = format.height;
   image.components = format.layout == PixelLayout::Rgb ? 3 : 1;
-  image.bitsPerComponent = format.layout == PixelLayout::Bits ? 1 : 8;
+  image.bitsPerComponent =
+      format.layout == PixelLayout::Bits ? 1 : format.layout == PixelLayout::Grey16 ? 16 : 8;
   image.pageWidth = format.width / format.dpi * 72.0;
   image.pageHeight = format.height / format.dpi * 72.0;
   image.compressionLevel = format.compressHard ? 6 : 1;

@@ -11,7 +11,8 @@
 namespace dw {
 
 enum class ImageFileKind : uint8_t { Png, Pdf };
-enum class PixelLayout : uint8_t { Bits, Grey, Rgb };  // Bits: 8 pixels a byte, 1 white
+// Bits: 8 pixels a byte, 1 white; Grey16: two bytes a pixel, the high byte first (PNG only).
+enum class PixelLayout : uint8_t { Bits, Grey, Rgb, Grey16 };
 
 struct ImageFormat {
   ImageFileKind kind = ImageFileKind::Png;

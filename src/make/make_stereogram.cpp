@@ -353,6 +353,9 @@ void MakeStereogram(const MakeJob& job) {
   Maker maker(job);
   DepthLimits limits;
   limits.maxRows = kMaxOutputSide;
+  limits.width = job.settings.width;
+  limits.height = job.settings.height;
+  limits.view = job.view;
   ReadDepthSource(job.depthPath, maker, limits);
   maker.Finish();
 }

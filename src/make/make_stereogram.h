@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "depth/model/model_view.h"
 #include "make/image_output.h"
 #include "make/make_settings.h"
 
@@ -17,6 +18,7 @@ struct MakeJob {
   std::string outputPath;
   ImageFileKind kind = ImageFileKind::Png;
   MakeSettings settings;
+  ModelView view;   // how a 3D model given as depth is drawn
   int threads = 0;  // 0: as many as the machine has, up to 2
 };
 
