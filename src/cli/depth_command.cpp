@@ -36,13 +36,6 @@ constexpr const char* kDepthUsage =
     "                         most 32768 on a side\n"
     "  --help                 show this text\n"
     "\n";
-- writes it to standard output\n
-    "
-    "  --width W, --height H     its size in pixels (default: the map's own, a model's\n"
-    "                            1024 x 768; one of them alone keeps the aspect ratio);\n"
-    "                            at most 32768 on a side\n"
-    "  --help                    show this text\n"
-    "\n";
 
 // Resamples what the source gives to the size asked for, and writes 16-bit rows.
 struct DepthWriter : GreyImageSink {

@@ -19,13 +19,6 @@ const char* const kModelOptionsHelp =
     "  --zoom Z               scale the fitted model, 0.01..100 (default 1)\n"
     "  --relief R             how far the model's depth reaches from its nearest\n"
     "                         point (1) toward the background (0), 0..1 (default 1)\n";
-- 360..360(default 0)\n
-    "
-    "  --fov DEG                 perspective with this vertical field of view, 1..150\n"
-    "                            (default: orthographic)\n"
-    "  --zoom Z                  scale the fitted model, 0.01..100 (default 1)\n"
-    "  --relief R                how far the model's depth reaches from its nearest point\n"
-    "                            (1) toward the background (0), 0..1 (default 1)\n";
 
 namespace {
 
