@@ -152,8 +152,9 @@ void BeginImage(ImageOutput& output, const std::string& path, const ImageFormat&
   image.width = format.width;
   image.height = format.height;
   image.components = format.layout == PixelLayout::Rgb ? 3 : 1;
-  image.bitsPerComponent =
-      format.layout == PixelLayout::Bits ? 1 : format.layout == PixelLayout::Grey16 ? 16 : 8;
+  image.bitsPerComponent = format.layout == PixelLayout::Bits     ? 1
+                           : format.layout == PixelLayout::Grey16 ? 16
+                                                                  : 8;
   image.pageWidth = format.width / format.dpi * 72.0;
   image.pageHeight = format.height / format.dpi * 72.0;
   image.compressionLevel = format.compressHard ? 6 : 1;
