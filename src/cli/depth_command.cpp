@@ -7,10 +7,10 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/model_options.h"
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "cli/printable_stream.h"
+#include "cli/source_options.h"
 #include "depth/depth_source.h"
 #include "make/depth_resampler.h"
 #include "make/image_output.h"
@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kDepthUsage =
     "Usage: depthweave depth SOURCE -o DEPTH.png [options]\n"
+    "       depthweave depth --text WORDS -o DEPTH.png [options]\n"
     "Writes the depth a source gives as a 16-bit grey PNG, white near, black where\n"
     "there is nothing: a 3D model, a grey depth map (PNG, PGM) or a depth picture\n"
     "(.RLE). make takes the same sources and options.\n"
@@ -97,7 +98,7 @@ std::string ReadSize(ParsedArguments& parsed, MakeSettings& s) {
   return "";
 }
 
-int WriteDepth(const std::string& source, const std::string& output, const DepthLimits& limits,
+int WriteDepth(const std::string& source, const std::string& output, const DepthRequest& limits,
                const MakeSettings& size, std::ostream& err) {
   try {
     DepthWriter writer(output, size);
@@ -124,21 +125,22 @@ int WriteDepth(const std::string& source, const std::string& output, const Depth
 
 int RunDepth(const Arguments& args, std::ostream& out, std::ostream& err) {
   std::set<std::string> values = {"-o", "--output", "--width", "--height"};
-  values.insert(kModelValueOptions.begin(), kModelValueOptions.end());
+  values.insert(kSourceValueOptions.begin(), kSourceValueOptions.end());
   ParsedArguments parsed = ParseArguments(args, values, {"--help", "-h"});
   if (!parsed.error.empty()) return ReportUsageError(err, "depth", parsed.error);
   if (std::string problem = EmptyNameProblem(parsed); !problem.empty()) {
     return ReportUsageError(err, "depth", problem);
   }
   if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
-    out << kDepthUsage << kModelOptionsHelp;
+    out << kDepthUsage << kSourceOptionsHelp;
     return 0;
   }
-  if (parsed.positional.size() != 1) {
+  const bool words = parsed.values.count("--text") > 0;
+  if (parsed.positional.size() > 1 || (parsed.positional.empty() && !words)) {
     return ReportUsageError(
         err, "depth", parsed.positional.empty() ? "no source given" : "give exactly one source");
   }
-  const std::string source = parsed.positional[0];
+  const std::string source = parsed.positional.empty() ? "" : parsed.positional[0];
   const std::string output = OptionValue(parsed, {"-o", "--output"});
   if (output.empty()) return ReportUsageError(err, "depth", "no output file given (-o DEPTH.png)");
   ImageFileKind kind = ImageFileKind::Png;
@@ -147,9 +149,9 @@ int RunDepth(const Arguments& args, std::ostream& out, std::ostream& err) {
     return ReportUsageError(err, "depth", output + ": the output's name must end in .png");
   }
   MakeSettings size;
-  DepthLimits limits;
+  DepthRequest limits;
   std::string problem = ReadSize(parsed, size);
-  if (problem.empty()) problem = ReadModelOptions(parsed, limits.view);
+  if (problem.empty()) problem = ReadSourceOptions(parsed, limits);
   if (!problem.empty()) return ReportUsageError(err, "depth", problem);
   limits.width = size.width, limits.height = size.height;
   limits.maxRows = kMaxOutputSide;

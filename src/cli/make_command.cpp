@@ -8,10 +8,10 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/model_options.h"
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "cli/printable_stream.h"
+#include "cli/source_options.h"
 #include "depth/depth_map.h"
 #include "make/image_output.h"
 #include "make/make_error.h"
@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kMakeUsage =
     "Usage: depthweave make DEPTH -o OUT.(png|pdf) [options]\n"
+    "       depthweave make --text WORDS -o OUT.(png|pdf) [options]\n"
     "Makes a random-dot stereogram from a depth map: a grey PNG (any bit depth or colour\n"
     "type; colour counts by its luminance) or PGM (P2, P5), white near and black far, a\n"
     "depth picture (.RLE, level 63 near), or a 3D model (OBJ, STL, PLY, glTF, GLB; drawn\n"
@@ -156,7 +157,7 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
                                   "--dpi",   "--eye-separation", "--depth-of-field", "--oversample",
                                   "--dots",  "--density",        "--seed",           "--pattern",
                                   "--method"};
-  values.insert(kModelValueOptions.begin(), kModelValueOptions.end());
+  values.insert(kSourceValueOptions.begin(), kSourceValueOptions.end());
   ParsedArguments parsed =
       ParseArguments(args, values, {"--cross-eyed", "--guides", "--help", "-h"});
   if (!parsed.error.empty()) return UsageError(err, parsed.error);
@@ -164,15 +165,16 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
     return UsageError(err, problem);
   }
   if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
-    out << kMakeUsage << kModelOptionsHelp;
+    out << kMakeUsage << kSourceOptionsHelp;
     return 0;
   }
-  if (parsed.positional.size() != 1) {
+  const bool words = parsed.values.count("--text") > 0;
+  if (parsed.positional.size() > 1 || (parsed.positional.empty() && !words)) {
     return UsageError(
         err, parsed.positional.empty() ? "no depth map given" : "give exactly one depth map");
   }
   MakeJob job;
-  job.depthPath = parsed.positional[0];
+  if (!parsed.positional.empty()) job.depthPath = parsed.positional[0];
   job.outputPath = OptionValue(parsed, {"-o", "--output"});
   if (job.outputPath.empty())
     return UsageError(err, "no output file given (-o OUT.png or OUT.pdf)");
@@ -186,7 +188,7 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (const std::string problem = ReadMakeSettings(parsed, job.settings); !problem.empty()) {
     return UsageError(err, problem);
   }
-  if (const std::string problem = ReadModelOptions(parsed, job.view); !problem.empty()) {
+  if (const std::string problem = ReadSourceOptions(parsed, job.source); !problem.empty()) {
     return UsageError(err, problem);
   }
   if (!OutputSparesInputs(job.outputPath, job.depthPath, {job.depthPath, job.settings.pattern},

@@ -15,15 +15,15 @@ bool AnySource(const std::string&) {
   return true;
 }
 
-void ReadPicture(const std::string& source, GreyImageSink& sink, const DepthLimits& limits) {
+void ReadPicture(const std::string& source, GreyImageSink& sink, const DepthRequest& limits) {
   ReadDepthPicture(source, sink, limits.maxRows);
 }
 
-void ReadImage(const std::string& source, GreyImageSink& sink, const DepthLimits& limits) {
+void ReadImage(const std::string& source, GreyImageSink& sink, const DepthRequest& limits) {
   ReadGreyImage(source, sink, limits.maxPixels);
 }
 
-void ReadModelSource(const std::string& source, GreyImageSink& sink, const DepthLimits& limits) {
+void ReadModelSource(const std::string& source, GreyImageSink& sink, const DepthRequest& limits) {
   if (uint64_t{limits.width} * limits.height > limits.maxPixels) {
     throw DepthMapError(source + ": a picture of more than " + std::to_string(limits.maxPixels) +
                         " pixels is not drawn");
@@ -39,7 +39,15 @@ constexpr std::array<DepthSourceKind, 3> kDepthSources = {{
 
 }  // namespace
 
-void ReadDepthSource(const std::string& source, GreyImageSink& sink, const DepthLimits& limits) {
+void ReadDepthSource(const std::string& source, GreyImageSink& given, const DepthRequest& limits) {
+  if (!limits.text.words.empty() && source.empty()) {
+    uint32_t width = limits.width, height = limits.height;
+    DrawingSize(width, height);
+    ReadTextOnly(limits.text, given, width, height);
+    return;
+  }
+  TextOverSink over(given, limits.text);
+  GreyImageSink& sink = limits.text.words.empty() ? given : over;
   for (const DepthSourceKind& kind : kDepthSources) {
     if (kind.Recognises(source)) {
       kind.Read(source, sink, limits);

@@ -351,11 +351,10 @@ void Maker::Finish() {
 
 void MakeStereogram(const MakeJob& job) {
   Maker maker(job);
-  DepthLimits limits;
+  DepthRequest limits = job.source;
   limits.maxRows = kMaxOutputSide;
   limits.width = job.settings.width;
   limits.height = job.settings.height;
-  limits.view = job.view;
   ReadDepthSource(job.depthPath, maker, limits);
   maker.Finish();
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "depth/model/model_view.h"
+#include "depth/depth_source.h"
 #include "make/image_output.h"
 #include "make/make_settings.h"
 
@@ -18,8 +18,8 @@ struct MakeJob {
   std::string outputPath;
   ImageFileKind kind = ImageFileKind::Png;
   MakeSettings settings;
-  ModelView view;   // how a 3D model given as depth is drawn
-  int threads = 0;  // 0: as many as the machine has, up to 2
+  DepthRequest source;  // how a model or words given as depth are drawn
+  int threads = 0;      // 0: as many as the machine has, up to 2
 };
 
 // The output size for a depth map of the given size: both given, one given (the other keeps

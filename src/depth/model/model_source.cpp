@@ -24,6 +24,12 @@ bool IsModelName(const std::string& path) {
   return ext == "obj" || ext == "stl" || ext == "ply" || ext == "gltf" || ext == "glb";
 }
 
+void DrawingSize(uint32_t& width, uint32_t& height) {
+  if (width == 0 && height == 0) width = kModelDefaultWidth, height = kModelDefaultHeight;
+  if (width == 0) width = static_cast<uint32_t>((uint64_t{height} * 4 + 1) / 3);
+  if (height == 0) height = static_cast<uint32_t>((uint64_t{width} * 3 + 2) / 4);
+}
+
 void ReadModelMesh(const std::string& path, Mesh& mesh) {
   const std::string ext = LowerExtension(path);
   if (ext == "obj") {
@@ -39,9 +45,7 @@ void ReadModelMesh(const std::string& path, Mesh& mesh) {
 
 void ReadModel(const std::string& path, GreyImageSink& sink, uint32_t width, uint32_t height,
                const ModelView& view) {
-  if (width == 0 && height == 0) width = kModelDefaultWidth, height = kModelDefaultHeight;
-  if (width == 0) width = static_cast<uint32_t>((uint64_t{height} * 4 + 1) / 3);
-  if (height == 0) height = static_cast<uint32_t>((uint64_t{width} * 3 + 2) / 4);
+  DrawingSize(width, height);
   Mesh mesh;
   ReadModelMesh(path, mesh);
   const std::vector<float> depth = DrawModelDepth(mesh, path, width, height, view);

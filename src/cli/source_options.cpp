@@ -1,14 +1,15 @@
-// --yaw, --pitch, --roll, --fov, --zoom and --relief.
-#include "cli/model_options.h"
+// --yaw, --pitch, --roll, --fov, --zoom and --relief; --text, --font and --text-depth.
+#include "cli/source_options.h"
 
 #include <optional>
 
 namespace dw {
 
-const std::set<std::string> kModelValueOptions = {"--yaw", "--pitch", "--roll",
-                                                  "--fov", "--zoom",  "--relief"};
+const std::set<std::string> kSourceValueOptions = {"--yaw",  "--pitch", "--roll",
+                                                   "--fov",  "--zoom",  "--relief",
+                                                   "--text", "--font",  "--text-depth"};
 
-const char* const kModelOptionsHelp =
+const char* const kSourceOptionsHelp =
     "3D models (OBJ, STL, PLY, glTF, GLB) are seen along -Z with +Y up, their box\n"
     "centred and fitted to the picture:\n"
     "  --yaw DEG, --pitch DEG, --roll DEG\n"
@@ -18,7 +19,13 @@ const char* const kModelOptionsHelp =
     "                         (default: orthographic)\n"
     "  --zoom Z               scale the fitted model, 0.01..100 (default 1)\n"
     "  --relief R             how far the model's depth reaches from its nearest\n"
-    "                         point (1) toward the background (0), 0..1 (default 1)\n";
+    "                         point (1) toward the background (0), 0..1 (default 1)\n"
+    "\n"
+    "Words, alone (no SOURCE) or raised over the source:\n"
+    "  --text WORDS           the words, as large as fit; a line end starts a new line\n"
+    "  --font NAME|FILE       a font name as fontconfig knows it, or a font file\n"
+    "                         (default: DejaVu Sans:bold)\n"
+    "  --text-depth Z         the letters' depth, 0..1 (default 1, the nearest)\n";
 
 namespace {
 
@@ -34,7 +41,8 @@ std::optional<double> ParseSigned(const std::string& text, double low, double hi
 
 }  // namespace
 
-std::string ReadModelOptions(ParsedArguments& parsed, ModelView& view) {
+std::string ReadSourceOptions(ParsedArguments& parsed, DepthRequest& request) {
+  ModelView& view = request.view;
   struct Option {
     const char* name;
     double* value;
@@ -48,6 +56,7 @@ std::string ReadModelOptions(ParsedArguments& parsed, ModelView& view) {
       {"--fov", &view.fov, 1, kMaxFov, "--fov takes degrees from 1 to 150"},
       {"--zoom", &view.zoom, 0.01, 100, "--zoom takes a number from 0.01 to 100"},
       {"--relief", &view.relief, 0, 1, "--relief takes a number from 0 to 1"},
+      {"--text-depth", &request.text.depth, 0, 1, "--text-depth takes a number from 0 to 1"},
   };
   for (const Option& o : options) {
     const auto found = parsed.values.find(o.name);
@@ -56,6 +65,13 @@ std::string ReadModelOptions(ParsedArguments& parsed, ModelView& view) {
     if (!v) return o.problem;
     *o.value = *v;
   }
+  if (parsed.values.count("--text")) {
+    request.text.words = parsed.values["--text"];
+    if (request.text.words.find_first_not_of(" \t\n") == std::string::npos) {
+      return "--text needs words";
+    }
+  }
+  if (parsed.values.count("--font")) request.text.font = parsed.values["--font"];
   return "";
 }
 

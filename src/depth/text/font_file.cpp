@@ -1,0 +1,36 @@
+// Finding a font: a file named directly, or the best match fontconfig knows for a name.
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+
+#include "depth/text/text_depth.h"
+
+namespace dw {
+
+std::string FindFontFile(const std::string& name) {
+  const std::string wanted = name.empty() ? kDefaultFont : name;
+  struct stat st;
+  if (::stat(wanted.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return wanted;
+  if (wanted.find('/') != std::string::npos) {
+    if (::stat(wanted.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      throw DepthMapError(wanted + ": no such font file");
+    }
+    return wanted;
+  }
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(wanted.c_str()));
+  if (!pattern) throw DepthMapError(wanted + ": not a font name");
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  FcChar8* file = nullptr;
+  std::string path;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    path = reinterpret_cast<const char*>(file);
+  }
+  if (match) FcPatternDestroy(match);
+  if (path.empty()) throw DepthMapError(wanted + ": no font of that name is installed");
+  return path;
+}
+
+}  // namespace dw
