@@ -176,11 +176,15 @@ std::string_view GlbChunks(const std::string& path, std::string_view bytes, std:
 void ReadGltf(const std::string& path, Mesh& mesh) {
   MappedFile file;
   MapModelFile(file, path);
+  ParseGltf(path, file.bytes(), mesh);
+}
+
+void ParseGltf(const std::string& path, std::string_view bytes, Mesh& mesh) {
   GltfData data;
   data.path = path;
   const size_t slash = path.rfind('/');
   data.folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string_view text = file.bytes();
+  std::string_view text = bytes;
   if (text.substr(0, 4) == "glTF") text = GlbChunks(path, text, data.binaryChunk);
   JsonValue root;
   std::string problem;

@@ -63,7 +63,11 @@ void ReadFace(const std::string& path, TextScan& scan, Mesh& mesh, std::vector<u
 void ReadObj(const std::string& path, Mesh& mesh) {
   MappedFile file;
   MapModelFile(file, path);
-  TextScan scan{file.bytes()};
+  ParseObj(path, file.bytes(), mesh);
+}
+
+void ParseObj(const std::string& path, std::string_view bytes, Mesh& mesh) {
+  TextScan scan{bytes};
   std::vector<uint64_t> corners;
   do {
     const std::string_view word = NextWord(scan);

@@ -105,11 +105,15 @@ std::array<int, 3> CoordinateColumns(const std::string& path, const PlyElement& 
 void ReadPly(const std::string& path, Mesh& mesh) {
   MappedFile file;
   MapModelFile(file, path);
-  const PlyHeader header = ReadPlyHeader(path, file.bytes());
-  PlyRecordReader in{path, file.bytes(), header.format, header.bodyStart};
-  in.scan.text = file.bytes();
+  ParsePly(path, file.bytes(), mesh);
+}
+
+void ParsePly(const std::string& path, std::string_view bytes, Mesh& mesh) {
+  const PlyHeader header = ReadPlyHeader(path, bytes);
+  PlyRecordReader in{path, bytes, header.format, header.bodyStart};
+  in.scan.text = bytes;
   in.scan.at = header.bodyStart;
-  for (size_t i = 0; i < header.bodyStart; ++i) in.scan.line += file.data[i] == '\n' ? 1 : 0;
+  for (size_t i = 0; i < header.bodyStart; ++i) in.scan.line += bytes[i] == '\n' ? 1 : 0;
   std::vector<uint64_t> corners;
   for (const PlyElement& element : header.elements) {
     const bool vertices = element.name == "vertex";

@@ -81,7 +81,10 @@ void ReadAsciiStl(const std::string& path, std::string_view bytes, Mesh& mesh) {
 void ReadStl(const std::string& path, Mesh& mesh) {
   MappedFile file;
   MapModelFile(file, path);
-  const std::string_view bytes = file.bytes();
+  ParseStl(path, file.bytes(), mesh);
+}
+
+void ParseStl(const std::string& path, std::string_view bytes, Mesh& mesh) {
   if (!IsBinaryStl(bytes) && bytes.substr(0, 5) == "solid") {
     ReadAsciiStl(path, bytes, mesh);
   } else {
