@@ -63,7 +63,6 @@ struct DepthWriter : GreyImageSink {
     ImageFormat format;
     format.layout = PixelLayout::Grey16;
     format.width = width, format.height = height;
-    format.compressHard = true;
     BeginImage(image, output, format);
   }
   void Row(const double* grey) override {
@@ -76,7 +75,7 @@ struct DepthWriter : GreyImageSink {
     ResampleAxis(across, row, out.data(), prefix);
     for (uint32_t x = 0; x < width; ++x) {
       const double v = std::clamp(out[x] / white, 0.0, 1.0);
-      const auto level = static_cast<uint16_t>(std::lround(v * 65535));
+      const auto level = static_cast<uint16_t>(v * 65535 + 0.5);
       bytes[x * 2] = static_cast<uint8_t>(level >> 8), bytes[x * 2 + 1] = level & 0xFF;
     }
     WriteImageRow(image, bytes.data());

@@ -37,7 +37,11 @@ bool PngBegin(png_structp png, png_infop info, FileSink& sink, const ImageFormat
   // colour dots repeat byte for byte one separation apart, which the quickest level finds; one-
   // bit dots only where a separation is a whole number of bytes (a fifth smaller where the far
   // plane is large, at about a fifth of the whole run's time), so they are stored as they are.
-  if (f.compressHard) {
+  if (f.layout == PixelLayout::Grey16) {
+    // Depth maps are smooth: each row against the one above compresses well, quickly.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_level(png, 1);
+  } else if (f.compressHard) {
     png_set_compression_level(png, 6);
   } else {
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);

@@ -16,16 +16,32 @@ void RefuseModel(const std::string& path, const std::string& problem) {
   throw ModelError(path + ": " + problem);
 }
 
+namespace {
+
+// Coordinates beyond float's range would become infinite when kept; far beyond any model's,
+// they would overflow the arithmetic that fits the model to the picture.
+void CheckCoordinate(double c, uint64_t vertex, const std::string& path) {
+  if (!std::isfinite(c)) {
+    RefuseModel(
+        path, "vertex " + std::to_string(vertex) + " has a coordinate that is not a finite number");
+  }
+  if (std::fabs(c) > 1e37) {
+    RefuseModel(path,
+                "vertex " + std::to_string(vertex) + " lies too far out (coordinates up to 1e37)");
+  }
+}
+
+}  // namespace
+
+void CheckVertices(const Mesh& mesh, const std::string& path) {
+  for (size_t i = 0; i < mesh.positions.size(); ++i) {
+    const float c = mesh.positions[i];
+    if (!(std::fabs(c) <= 1e37f)) CheckCoordinate(c, i / 3 + 1, path);
+  }
+}
+
 void AddVertex(Mesh& mesh, const std::string& path, double x, double y, double z) {
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
-    RefuseModel(path, "vertex " + std::to_string(mesh.VertexCount() + 1) +
-                          " has a coordinate that is not a finite number");
-  }
-  // Coordinates beyond float's range would become infinite when kept.
-  if (std::fabs(x) > 1e37 || std::fabs(y) > 1e37 || std::fabs(z) > 1e37) {
-    RefuseModel(path, "vertex " + std::to_string(mesh.VertexCount() + 1) +
-                          " lies too far out (coordinates up to 1e37)");
-  }
+  for (double c : {x, y, z}) CheckCoordinate(c, mesh.VertexCount() + 1, path);
   if (mesh.VertexCount() >= kMaxModelVertices) {
     RefuseModel(path, "more than " + std::to_string(kMaxModelVertices) + " vertices");
   }

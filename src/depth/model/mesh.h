@@ -39,6 +39,8 @@ class ModelError : public DepthMapError {
 
 // Adds a vertex, refusing a coordinate that is not a finite number or the vertex past the limit.
 void AddVertex(Mesh& mesh, const std::string& path, double x, double y, double z);
+// Refuses, as AddVertex does, the first vertex that holds a coordinate AddVertex would refuse.
+void CheckVertices(const Mesh& mesh, const std::string& path);
 // Adds a triangle of checked indices.
 void AddTriangle(Mesh& mesh, const std::string& path, uint64_t a, uint64_t b, uint64_t c);
 // Refuses a mesh without triangles.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
 
 namespace dw {
 namespace {
@@ -41,8 +42,20 @@ struct Box {
   double Size(int i) const { return hi[i] - lo[i]; }
 };
 
-// The model's points turned about the centre of its box, as doubles.
-std::vector<double> TurnedPoints(const Mesh& mesh, const ModelView& view, Box& turned) {
+// Turns the model's points about the centre of its box, one point at a time, so that no copy
+// of the model is held.
+struct Turner {
+  Rotation r;
+  double centre[3];
+
+  void Turn(const float* p, double* out) const {
+    const double d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+    for (int k = 0; k < 3; ++k)
+      out[k] = r[k * 3] * d[0] + r[k * 3 + 1] * d[1] + r[k * 3 + 2] * d[2];
+  }
+};
+
+Turner TurnerFor(const Mesh& mesh, const ModelView& view, Box& turned) {
   Box box;
   const size_t n = mesh.VertexCount();
   for (size_t i = 0; i < n; ++i) {
@@ -50,56 +63,78 @@ std::vector<double> TurnedPoints(const Mesh& mesh, const ModelView& view, Box& t
                          mesh.positions[i * 3 + 2]};
     box.Add(p);
   }
-  const Rotation r = ViewRotation(view);
-  std::vector<double> out(n * 3);
-  for (size_t i = 0; i < n; ++i) {
-    const double d[3] = {mesh.positions[i * 3] - box.Centre(0),
-                         mesh.positions[i * 3 + 1] - box.Centre(1),
-                         mesh.positions[i * 3 + 2] - box.Centre(2)};
+  Turner t{ViewRotation(view), {box.Centre(0), box.Centre(1), box.Centre(2)}};
+  if (t.r == Rotation{1, 0, 0, 0, 1, 0, 0, 0, 1}) {
     for (int k = 0; k < 3; ++k) {
-      out[i * 3 + k] = r[k * 3] * d[0] + r[k * 3 + 1] * d[1] + r[k * 3 + 2] * d[2];
+      turned.lo[k] = box.lo[k] - t.centre[k], turned.hi[k] = box.hi[k] - t.centre[k];
     }
-    turned.Add(&out[i * 3]);
+    return t;
   }
-  return out;
+  for (size_t i = 0; i < n; ++i) {
+    double p[3];
+    t.Turn(&mesh.positions[i * 3], p);
+    turned.Add(p);
+  }
+  return t;
 }
+
+}  // namespace
+
+namespace {
+
+// Where each point lands: the turn, then the orthographic scale or the perspective divide.
+struct Projection {
+  Turner turner;
+  double width = 0, height = 0, cx = 0, cy = 0, cz = 0;
+  double scale = 1;  // orthographic: pixels per unit; perspective: the focal length in pixels
+  double eye = 0;    // perspective: where the eye stands on Z
+  bool perspective = false;
+
+  void Range(const Mesh& mesh, ProjectedVertices& v, size_t first, size_t end) const {
+    double p[3];
+    for (size_t i = first; i < end; ++i) {
+      turner.Turn(&mesh.positions[i * 3], p);
+      const double divide = perspective ? eye - p[2] : 1;
+      v.x[i] = static_cast<float>(width / 2 + scale * (p[0] - cx) / divide);
+      v.y[i] = static_cast<float>(height / 2 - scale * (p[1] - cy) / divide);
+      v.q[i] = static_cast<float>(perspective ? 1 / divide : p[2] - cz);
+    }
+  }
+};
 
 }  // namespace
 
 ProjectedVertices ProjectModel(const Mesh& mesh, const std::string& path, uint32_t width,
                                uint32_t height, const ModelView& view) {
   Box box;
-  const std::vector<double> p = TurnedPoints(mesh, view, box);
+  Projection at{TurnerFor(mesh, view, box)};
   const double ex = box.Size(0), ey = box.Size(1);
   if (!(ex > 0 || ey > 0)) RefuseModel(path, "the model has no extent across the picture");
   const double fitW = width * (1 - 2 * kModelMargin), fitH = height * (1 - 2 * kModelMargin);
+  at.width = width, at.height = height;
+  at.cx = box.Centre(0), at.cy = box.Centre(1), at.cz = box.Centre(2);
+  at.perspective = view.fov > 0;
+  if (!at.perspective) {
+    at.scale = view.zoom * std::min(ex > 0 ? fitW / ex : HUGE_VAL, ey > 0 ? fitH / ey : HUGE_VAL);
+  } else {
+    // The eye stands back on +Z far enough that the box's enclosing sphere fills the view's
+    // narrower angle, so every point lies in front of it.
+    const double half = view.fov * M_PI / 360;
+    const double radius = std::sqrt(ex * ex + ey * ey + box.Size(2) * box.Size(2)) / 2;
+    at.eye = at.cz + radius / std::sin(half);
+    at.scale = view.zoom * std::min(fitW, fitH) / 2 / std::tan(half);
+  }
   ProjectedVertices v;
-  v.perspective = view.fov > 0;
-  const size_t n = p.size() / 3;
+  v.perspective = at.perspective;
+  const size_t n = mesh.VertexCount();
   v.x.resize(n), v.y.resize(n), v.q.resize(n);
-  const double cx = box.Centre(0), cy = box.Centre(1), cz = box.Centre(2);
-  if (!v.perspective) {
-    const double s =
-        view.zoom * std::min(ex > 0 ? fitW / ex : HUGE_VAL, ey > 0 ? fitH / ey : HUGE_VAL);
-    for (size_t i = 0; i < n; ++i) {
-      v.x[i] = static_cast<float>(width / 2.0 + s * (p[i * 3] - cx));
-      v.y[i] = static_cast<float>(height / 2.0 - s * (p[i * 3 + 1] - cy));
-      v.q[i] = static_cast<float>(p[i * 3 + 2] - cz);
-    }
-    return v;
+  const size_t parts = n < 65536 ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < parts; ++i) {
+    threads.emplace_back([&, i] { at.Range(mesh, v, n * i / parts, n * (i + 1) / parts); });
   }
-  // The eye stands back on +Z far enough that the box's enclosing sphere fills the view's
-  // narrower angle, so every point lies in front of it.
-  const double half = view.fov * M_PI / 360;
-  const double radius = std::sqrt(ex * ex + ey * ey + box.Size(2) * box.Size(2)) / 2;
-  const double eye = cz + radius / std::sin(half);
-  const double f = view.zoom * std::min(fitW, fitH) / 2 / std::tan(half);
-  for (size_t i = 0; i < n; ++i) {
-    const double distance = eye - p[i * 3 + 2];
-    v.x[i] = static_cast<float>(width / 2.0 + f * (p[i * 3] - cx) / distance);
-    v.y[i] = static_cast<float>(height / 2.0 - f * (p[i * 3 + 1] - cy) / distance);
-    v.q[i] = static_cast<float>(1 / distance);
-  }
+  at.Range(mesh, v, 0, n / parts);
+  for (std::thread& t : threads) t.join();
   return v;
 }
 

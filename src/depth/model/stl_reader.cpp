@@ -39,16 +39,19 @@ void ReadBinaryStl(const std::string& path, std::string_view bytes, Mesh& mesh) 
   if (count > kMaxModelTriangles) {
     RefuseModel(path, "more than " + std::to_string(kMaxModelTriangles) + " triangles");
   }
-  mesh.positions.reserve(count * 9);
-  mesh.triangles.reserve(count * 3);
+  if (count * 3 > kMaxModelVertices) {
+    RefuseModel(path, "more than " + std::to_string(kMaxModelVertices) + " vertices");
+  }
+  // Three vertices of its own for every triangle, taken as they stand and checked at once.
+  mesh.positions.resize(count * 9);
+  mesh.triangles.resize(count * 3);
+  float* out = mesh.positions.data();
   for (uint64_t t = 0; t < count; ++t) {
     const char* at = bytes.data() + 84 + 50 * t + 12;
-    const uint64_t first = mesh.VertexCount();
-    for (int v = 0; v < 3; ++v, at += 12) {
-      AddVertex(mesh, path, LittleFloat(at), LittleFloat(at + 4), LittleFloat(at + 8));
-    }
-    AddTriangle(mesh, path, first, first + 1, first + 2);
+    for (int k = 0; k < 9; ++k) *out++ = LittleFloat(at + 4 * k);
   }
+  for (uint64_t i = 0; i < count * 3; ++i) mesh.triangles[i] = static_cast<uint32_t>(i);
+  CheckVertices(mesh, path);
 }
 
 // One "outer loop" of vertices, made a fan of triangles at "endloop".
