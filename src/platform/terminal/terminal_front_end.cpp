@@ -47,6 +47,7 @@ class TerminalFrontEnd final : public FrontEnd {
     device_.clearOnLeave = traits.linuxConsole;
     style_.utf8 = traits.utf8;
     style_.linuxConsole = traits.linuxConsole;
+    style_.trueColour = traits.trueColour;
   }
   ~TerminalFrontEnd() override {
     GiveBackTerminal(device_);
