@@ -75,16 +75,13 @@ TEST_F(Kitty, WhiteBlackViewGrowsByEditsToTheRenderedScreen) {
       {"DISPLAY=" + server.display, "LIBGL_ALWAYS_SOFTWARE=1", "XDG_CONFIG_HOME=" + home,
        "XDG_CACHE_HOME=" + home, "XDG_RUNTIME_DIR=" + home, "KITTY_CONFIG_DIRECTORY=" + home},
       home, log);
-  const auto end = Clock::now() + 20s;
-  while (window.empty() && Clock::now() < end) {
-    window = X("xdotool search --class kitty | head -1");
-    while (!window.empty() && window.back() == '\n') window.pop_back();
-    if (window.empty()) std::this_thread::sleep_for(100ms);
-  }
-  ASSERT_FALSE(window.empty()) << test::ReadFile(log);
-  X("xdotool windowfocus " + window);
-
+  // Kitty's window is looked for once its screen is up: it opens others for a moment before.
   ASSERT_TRUE(WaitForText("Select drive A - G")) << lastText << test::ReadFile(log);
+  window = X("xdotool search --onlyvisible --class kitty | tail -1");
+  while (!window.empty() && window.back() == '\n') window.pop_back();
+  ASSERT_FALSE(window.empty()) << test::ReadFile(log);
+  X("xdotool windowfocus --sync " + window);
+
   X("xdotool type d");
   ASSERT_TRUE(WaitForText("View RLE - White/Black")) << lastText;
   X("xdotool key F2");
