@@ -63,6 +63,7 @@ std::vector<ScreenImage> HeadlessScreens(const std::deque<ScriptEvent>& events,
   auto app = std::make_unique<AppState>();
   AttachFrontEnd(*machine, frontEnd);
   MapDrives(machine->dos, Drives(folder), [](const char*) -> const char* { return nullptr; });
+  machine->dos.drives[3].readOnly = false;  // the test's folder stands in for the samples
   try {
     RunProgram(*machine, *app);
   } catch (const InputExhausted&) {
