@@ -13,6 +13,7 @@
 #include "platform/sdl/display_area.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/sharp_scaling.h"
 #include "platform/sdl/tone_player.h"
 #include "support/test_files.h"
 
@@ -51,6 +52,31 @@ TEST(WindowScale, LargestWholeMultipleThatLeavesRoomOnTheDesktop) {
       {800, 600, 1},   {320, 200, 1},  // never less than 1
   };
   for (const Case& c : cases) EXPECT_EQ(WindowScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+TEST(SharpScale, WholeMultiplesStraightOtherSizesFromTheBlocksJustLarger) {
+  struct Case {
+    int sourceW, sourceH, areaW, areaH, largest;
+    SharpScale scale;
+  };
+  const Case cases[] = {
+      {640, 480, 640, 480, 0, {true, 1, 1}},        // graphics at 1x, 2x and 5x: nearest neighbour
+      {640, 480, 1280, 960, 0, {true, 1, 1}},       //
+      {640, 400, 3200, 2400, 0, {true, 1, 1}},      // text at its first whole multiple, 5 x 6
+      {640, 400, 640, 480, 0, {false, 1, 2}},       // text in the 1x window: rows 1.2 tall
+      {640, 400, 960, 720, 0, {false, 2, 2}},       // 1.5 x 1.8
+      {640, 400, 1280, 960, 0, {false, 2, 3}},      // 2 x 2.4: columns stay whole
+      {640, 480, 820, 615, 0, {false, 2, 2}},       // graphics in between
+      {640, 480, 320, 240, 0, {false, 1, 1}},       // smaller than the screen: smoothed straight
+      {640, 400, 2880, 2160, 2048, {false, 3, 5}},  // the renderer's largest texture
+      {640, 400, 0, 0, 0, {true, 1, 1}},            // a minimised window
+  };
+  for (const Case& c : cases) {
+    const SharpScale s = ChooseSharpScale(c.sourceW, c.sourceH, c.areaW, c.areaH, c.largest);
+    EXPECT_EQ(s.straight, c.scale.straight) << c.areaW << "x" << c.areaH;
+    EXPECT_EQ(s.x, c.scale.x) << c.areaW << "x" << c.areaH;
+    EXPECT_EQ(s.y, c.scale.y) << c.areaW << "x" << c.areaH;
+  }
 }
 
 TEST(PointerToVirtual, OneTextCellOnScreenIsOneCellOfTheDriver) {
