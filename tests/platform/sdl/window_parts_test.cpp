@@ -163,10 +163,10 @@ TEST(TranslateKey, KeysThatTypeNoCharacter) {
       {SDLK_RETURN, KMOD_LALT, K::ToggleFullScreen, 0},
       {SDLK_KP_ENTER, KMOD_RALT, K::ToggleFullScreen, 0},
       {SDLK_PRINTSCREEN, KMOD_NONE, K::Screenshot, 0},
+      {SDLK_F12, KMOD_NONE, K::Screenshot, 0},
       // Keys that type come through text input; others do nothing.
       {SDLK_a, KMOD_NONE, K::None, 0},
       {SDLK_SPACE, KMOD_NONE, K::None, 0},
-      {SDLK_F12, KMOD_NONE, K::None, 0},
       {SDLK_LSHIFT, KMOD_NONE, K::None, 0},
   };
   for (const Case& c : cases) {
