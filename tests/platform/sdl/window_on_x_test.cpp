@@ -266,8 +266,9 @@ TEST_F(WindowOnX, KeysMouseAndClicksGiveTheHeadlessScreens) {
   ASSERT_NO_FATAL_FAILURE(OpenWindow());
   const std::string size = X("xdotool getwindowgeometry " + window);
   EXPECT_NE(size.find("Geometry: 640x480"), std::string::npos) << window << ": " << size;
-  X("xdotool mousemove --window " + window + " 320 240");
+  // The window has the focus before the pointer comes in: only then does its motion count.
   X("xdotool windowfocus " + window);
+  X("xdotool mousemove --window " + window + " 320 240");
 
   AreaRect area = ShownArea(640, 480);
   for (size_t i = 0; i < events.size(); ++i) {
@@ -298,6 +299,39 @@ TEST_F(WindowOnX, KeysMouseAndClicksGiveTheHeadlessScreens) {
   }
   EXPECT_EQ(status, 0) << "the exit question's right button did not end the program\n"
                        << test::ReadFile(log);
+}
+
+TEST_F(WindowOnX, APointerCrossingTheWindowWithoutTheFocusMovesNothing) {
+  // The menu, its highlight moved down one line by the mouse, and again.
+  std::deque<ScriptEvent> events;
+  ASSERT_EQ(ParseReplayScript("d <MouseDown> <MouseDown>", events), "");
+  const std::vector<ScreenImage> screens = HeadlessScreens(events, folder.path().string());
+  ASSERT_EQ(screens.size(), 3u);
+  ASSERT_NO_FATAL_FAILURE(StartServer("1024x768x24"));
+  X("xdotool mousemove 2 2");
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  X("xdotool windowfocus " + window);
+  X("xdotool type d");
+  long different = 0;
+  ASSERT_TRUE(WaitForScreen(screens[1], different)) << different << " pixels differ at the menu";
+
+  // The focus goes to the desktop (the root window); the window hears of it once SDL has waited
+  // a moment for the focus to come back. Then the pointer crosses the window, corner to corner
+  // and back into its middle: far more than the travel that moves the highlight.
+  const std::string root = X("xdotool search --maxdepth 0 --name ''");
+  X("xdotool windowfocus " + root.substr(0, root.find('\n')));
+  std::this_thread::sleep_for(500ms);
+  for (const char* to :
+       {"100 100", "250 200", "400 300", "550 400", "700 500", "900 700", "512 384"}) {
+    X(std::string("xdotool mousemove ") + to);
+  }
+  // With the focus back, the first motion sets where motion counts from, and the mouse moves
+  // the highlight down one line from where it was before the crossing.
+  X("xdotool windowfocus " + window);
+  X("xdotool mousemove_relative -- 0 1");
+  X("xdotool " + XdotoolFor(events[1], ShownArea(640, 480)));
+  EXPECT_TRUE(WaitForScreen(screens[2], different))
+      << different << " pixels differ from the menu with its second line highlighted";
 }
 
 TEST_F(WindowOnX, TextRowsAreEquallyTallAtSizesBetweenWholeMultiples) {

@@ -12,6 +12,7 @@
 #include "platform/sdl/button_latch.h"
 #include "platform/sdl/display_area.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/pointer_motion.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sharp_scaling.h"
 #include "platform/sdl/tone_player.h"
@@ -97,6 +98,86 @@ TEST(PointerToVirtual, OneTextCellOnScreenIsOneCellOfTheDriver) {
   // Beyond the area motion goes on counting, below zero too.
   EXPECT_EQ(PointerToVirtual(area, 319, 59).x, -1);
   EXPECT_EQ(PointerToVirtual(area, 319, 59).y, -1);
+}
+
+TEST(PointerMotion, OnlyTheUsersMotionInTheFocusedWindowMovesTheMouse) {
+  // A 1x window: 640 x 480 pixels, so a pixel is one unit across and 200/480 of one down.
+  const AreaRect area{0, 0, 640, 480};
+  struct Step {
+    enum Kind { Move, Cross, Focus, Blur } kind;
+    int x = 0, y = 0;            // Move: the pointer's place in the window
+    int movedX = 0, movedY = 0;  // the driver's motion it gives
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"the focused window",
+       {{Step::Focus},
+        {Step::Cross},
+        {Step::Move, 10, 10},
+        {Step::Move, 110, 10, 100, 0},
+        {Step::Move, 110, 250, 0, 100}}},
+      {"a pointer crossing a window without the focus",
+       {{Step::Cross},
+        {Step::Move, 0, 5},
+        {Step::Move, 300, 200},
+        {Step::Move, 639, 479},
+        {Step::Cross}}},
+      {"the focus gained under a resting pointer: its first motion sets where it counts from",
+       {{Step::Cross},
+        {Step::Move, 10, 10},
+        {Step::Move, 500, 400},
+        {Step::Focus},
+        {Step::Move, 520, 400},
+        {Step::Move, 530, 400, 10, 0}}},
+      {"the focus lost",
+       {{Step::Focus},
+        {Step::Move, 10, 10},
+        {Step::Blur},
+        {Step::Move, 300, 10},
+        {Step::Focus},
+        {Step::Move, 310, 10},
+        {Step::Move, 300, 10, -10, 0}}},
+      {"coming back in elsewhere is no motion",
+       {{Step::Focus},
+        {Step::Move, 10, 10},
+        {Step::Cross},
+        {Step::Cross},
+        {Step::Move, 600, 10},
+        {Step::Move, 590, 10, -10, 0}}},
+  };
+  for (const Case& c : cases) {
+    PointerMotion motion;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      VirtualPoint moved;
+      switch (step.kind) {
+        case Step::Move:
+          moved = PointerSeen(motion, area, step.x, step.y);
+          break;
+        case Step::Cross:
+          PointerCrossed(motion);
+          break;
+        case Step::Focus:
+        case Step::Blur:
+          FocusChanged(motion, step.kind == Step::Focus);
+          break;
+      }
+      EXPECT_EQ(moved.x, step.movedX) << c.name << ", step " << i;
+      EXPECT_EQ(moved.y, step.movedY) << c.name << ", step " << i;
+    }
+  }
+  // A resized window moves the area under a pointer that stays: only its own motion counts.
+  PointerMotion motion;
+  FocusChanged(motion, true);
+  PointerSeen(motion, area, 320, 240);
+  const AreaRect larger{0, 0, 1280, 960};
+  AreaChanged(motion, larger);
+  const VirtualPoint moved = PointerSeen(motion, larger, 330, 240);
+  EXPECT_EQ(moved.x, 5);
+  EXPECT_EQ(moved.y, 0);
 }
 
 TEST(ButtonLatch, AQuickClickIsSeenByTheNextRead) {
