@@ -161,6 +161,10 @@ bool WindowFrontEnd::HandleEvent(Machine& machine, const SDL_Event& event) {
       for (char c : typed) HostKeyTyped(machine, static_cast<uint8_t>(c));
       return !typed.empty();
     }
+    case SDL_RENDER_TARGETS_RESET:
+      // The blocks of sharp scaling were lost; the next frame draws them again.
+      state.presenter.stale = true;
+      return false;
     case SDL_MOUSEMOTION:
       return HandlePointer(machine, event.motion.x, event.motion.y);
     case SDL_MOUSEBUTTONDOWN:
