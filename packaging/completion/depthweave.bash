@@ -2,7 +2,7 @@
 
 _depthweave() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="info ps pdf render encode make replay"
+  local commands="info ps pdf render encode make replay help"
   if [[ $COMP_CWORD -eq 1 ]]; then
     COMPREPLY=($(compgen -W "$commands --window --terminal --version --help" -- "$cur"))
     return
@@ -18,6 +18,9 @@ _depthweave() {
       options+=" --density --seed --pattern --cross-eyed --guides --method --help"
       pictures="@(png|PNG|pgm|PGM|rle|RLE)" ;;
     replay) options="--snapshots --png-text --overwrite --help" ;;
+    help)
+      [[ $COMP_CWORD -eq 2 ]] && COMPREPLY=($(compgen -W "$commands --help" -- "$cur"))
+      return ;;
     *) return ;;
   esac
   case $prev in

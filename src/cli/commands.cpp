@@ -1,4 +1,5 @@
-// Command-line dispatch: the command word picks the batch command; --version and --help.
+// Command-line dispatch: the command word picks the batch command; --version, --help and
+// `help [COMMAND]`.
 #include "cli/commands.h"
 
 #include <ostream>
@@ -9,7 +10,22 @@
 namespace dw {
 namespace {
 
-// After the front ends' part, which the caller gives.
+using CommandFunction = int (*)(const Arguments&, std::ostream&, std::ostream&);
+
+struct Command {
+  const char* name;
+  CommandFunction run;
+};
+
+int RunHelpCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+
+constexpr Command kCommands[] = {
+    {"info", RunInfo},     {"ps", RunPs},         {"pdf", RunPdf},
+    {"render", RunRender}, {"encode", RunEncode}, {"make", RunMake},
+    {"depth", RunDepth},   {"replay", RunReplay}, {"help", RunHelpCommand},
+};
+
+// After the front ends' part, which the caller gives. Every line fits an 80-column terminal.
 constexpr const char* kUsage =
     "\n"
     "Commands:\n"
@@ -19,41 +35,70 @@ constexpr const char* kUsage =
     "  render FILE... -o PNG\n"
     "                       a screen view or the print as a PNG image\n"
     "  encode DEPTH -o RLE  a depth picture from a grey depth map (PNG or PGM)\n"
-    "  make DEPTH -o OUT    a stereogram of any size from a depth map or depth picture,\n"
-    "                       as PNG or PDF\n"
-    "  depth SOURCE -o PNG  the depth a 3D model or depth map gives, as a 16-bit grey PNG\n"
+    "  make DEPTH -o OUT    a stereogram of any size from a depth map, a depth\n"
+    "                       picture, a 3D model or words, as PNG or PDF\n"
+    "  depth SOURCE -o PNG  the depth a 3D model, words or a depth map gives, as a\n"
+    "                       16-bit grey PNG\n"
     "  replay SCRIPT --snapshots DIR\n"
-    "                       the interactive program without a display, fed from a key\n"
-    "                       script, writing every screen it waits on\n"
+    "                       the interactive program without a display, fed from a\n"
+    "                       key script, writing every screen it waits on\n"
+    "  help [COMMAND]       this text, or the usage and options of COMMAND\n"
     "\n"
-    "Run 'depthweave COMMAND --help' for a command's options.\n"
-    "  --version            print the version\n";
+    "  --version            print the version\n"
+    "  --help               print this text\n"
+    "\n"
+    "Run 'depthweave help COMMAND' (or 'depthweave COMMAND --help') for a command's\n"
+    "usage and options.\n";
 
-}  // namespace
+constexpr const char* kHelpUsage =
+    "Usage: depthweave help [COMMAND]\n"
+    "Prints the usage and options of COMMAND, as 'depthweave COMMAND --help' does;\n"
+    "without one, the program's usage and its list of commands.\n";
 
-namespace {
+const Command* FindCommand(const std::string& name) {
+  for (const Command& command : kCommands) {
+    if (name == command.name) return &command;
+  }
+  return nullptr;
+}
+
+int UnknownCommand(std::ostream& err, const std::string& name) {
+  return ReportUsageError(err, "", "unknown command '" + name + "'");
+}
+
+// `help COMMAND` is `COMMAND --help`, and `help help` is help's own usage. Plain `help` is
+// `--help`, which Dispatch answers, since it alone knows the front ends' part.
+int RunHelpCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
+  ParsedArguments parsed = ParseArguments(args, {}, {"--help", "-h"});
+  if (parsed.flags.count("--help") || parsed.flags.count("-h")) {
+    out << kHelpUsage;
+    return 0;
+  }
+  if (!parsed.error.empty()) return ReportUsageError(err, "help", parsed.error);
+  if (parsed.positional.size() != 1) {
+    return ReportUsageError(err, "help", "it takes one command name, or none");
+  }
+  const std::string& name = parsed.positional[0];
+  const Command* command = FindCommand(name);
+  if (command == nullptr) return UnknownCommand(err, name);
+  return command->run({"--help"}, out, err);
+}
 
 int Dispatch(const Arguments& args, std::ostream& out, std::ostream& err,
              const std::string& frontEndHelp) {
-  const std::string& command = args[0];
+  const std::string& word = args[0];
   Arguments rest(args.begin() + 1, args.end());
-  if (command == "--version") {
+  if (word == "--version") {
     out << "depthweave " << DEPTHWEAVE_VERSION << "\n";
     return 0;
   }
-  if (command == "--help" || command == "-h") {
+  if (word == "--help" || word == "-h" || (word == "help" && rest.empty())) {
     out << frontEndHelp << kUsage;
     return 0;
   }
-  if (command == "info") return RunInfo(rest, out, err);
-  if (command == "ps") return RunPs(rest, out, err);
-  if (command == "render") return RunRender(rest, out, err);
-  if (command == "encode") return RunEncode(rest, out, err);
-  if (command == "replay") return RunReplay(rest, out, err);
-  if (command == "make") return RunMake(rest, out, err);
-  if (command == "depth") return RunDepth(rest, out, err);
-  if (command == "pdf") return RunPdf(rest, out, err);
-  return ReportUsageError(err, "", "unknown command '" + command + "'");
+  const Command* command = FindCommand(word);
+  if (command == nullptr) return UnknownCommand(err, word);
+  return command->run(rest, out, err);
 }
 
 }  // namespace

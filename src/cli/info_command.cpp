@@ -15,9 +15,9 @@ namespace {
 
 constexpr const char* kInfoUsage =
     "Usage: depthweave info FILE...\n"
-    "Shows a depth picture's title, repeat factors, number of output rows and checksum\n"
-    "verdict. Exit status 0 when the program would draw it, 1 when not. Several files get\n"
-    "one line each, and exit status 1 when any would not be drawn.\n";
+    "Shows a depth picture's title, repeat factors, number of output rows and\n"
+    "checksum verdict. Exit status 0 when the program would draw it, 1 when not.\n"
+    "Several files get one line each, and exit status 1 when any would not be drawn.\n";
 
 // What could be learnt of a picture; a field is empty when the file ended before it.
 struct PictureFacts {

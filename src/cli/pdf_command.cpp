@@ -22,16 +22,17 @@ namespace {
 
 constexpr const char* kPdfUsage =
     "Usage: depthweave pdf FILE... [-o OUT] [--density N] [--invert]\n"
-    "Writes the print of each depth picture FILE as a one-page PDF: the same 1280 x 1033\n"
-    "dots as 'depthweave ps', placed and captioned on a letter page as the PostScript\n"
-    "document places them.\n"
-    "  -o OUT        where to write it; '-' for standard output; DIR/ for a folder, where\n"
-    "                each is named as beside its picture (default: beside FILE, its name up\n"
-    "                to the first '.' followed by 'pdf'; a name without a '.' followed by\n"
-    "                '.pdf')\n"
+    "Writes the print of each depth picture FILE as a one-page PDF: the same\n"
+    "1280 x 1033 dots as 'depthweave ps', placed and captioned on a letter page as\n"
+    "the PostScript document places them.\n"
+    "  -o OUT        where to write it; '-' for standard output; DIR/ for a folder,\n"
+    "                where each is named as beside its picture (default: beside\n"
+    "                FILE, its name up to the first '.' followed by 'pdf'; a name\n"
+    "                without a '.' followed by '.pdf')\n"
     "  --density N   white dots in 256 (0..255; the program's start value is 125)\n"
     "  --invert      use every depth level d as 63 - d\n"
-    "Several files: one line each, going on after a bad one; exit status 1 if any failed.\n";
+    "Several files: one line each, going on after a bad one; exit status 1 if any\n"
+    "failed.\n";
 
 // The PostScript document's page, in PDF: the caption turned by 90 degrees along the left
 // margin (Helvetica-Bold 10, from 30, 20: the title half an inch up, the credit 8.875 inches

@@ -19,14 +19,16 @@ namespace {
 
 constexpr const char* kPsUsage =
     "Usage: depthweave ps FILE... [-o OUT] [--density N] [--invert]\n"
-    "Writes the PostScript print of each depth picture FILE: a 1280 x 1033 dot stereogram.\n"
-    "  -o OUT        where to write it; '-' for standard output; DIR/ for a folder, where\n"
-    "                each document is named as beside its picture (default: beside FILE,\n"
-    "                its name up to the first '.' followed by 'ps', as the program does;\n"
-    "                a name without a '.' followed by '.ps')\n"
+    "Writes the PostScript print of each depth picture FILE: a 1280 x 1033 dot\n"
+    "stereogram.\n"
+    "  -o OUT        where to write it; '-' for standard output; DIR/ for a folder,\n"
+    "                where each document is named as beside its picture (default:\n"
+    "                beside FILE, its name up to the first '.' followed by 'ps', as\n"
+    "                the program does; a name without a '.' followed by '.ps')\n"
     "  --density N   white dots in 256 (0..255; the program's start value is 125)\n"
     "  --invert      use every depth level d as 63 - d\n"
-    "Several files: one line each, going on after a bad one; exit status 1 if any failed.\n";
+    "Several files: one line each, going on after a bad one; exit status 1 if any\n"
+    "failed.\n";
 
 // One picture's document; 0 when it was written, 1 when not (the reason said on err).
 int WriteOneDocument(const std::string& path, const std::string& target,

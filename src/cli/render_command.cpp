@@ -19,17 +19,17 @@ namespace dw {
 namespace {
 
 constexpr const char* kRenderUsage =
-    "Usage: depthweave render FILE... -o OUT.png [--view VIEW] [--red-blue] [--density N]\n"
-    "                            [--invert]\n"
-    "Draws a view of each depth picture FILE into a PNG image ('-o -' for standard output;\n"
-    "-o DIR/ for a folder, where each image is named after its picture: sphere.rle gives\n"
-    "sphere.png). Several files: one line each, going on after a bad one; exit status 1 if\n"
-    "any failed.\n"
+    "Usage: depthweave render FILE... -o OUT.png [--view VIEW] [--red-blue]\n"
+    "                         [--density N] [--invert]\n"
+    "Draws a view of each depth picture FILE into a PNG image ('-o -' for standard\n"
+    "output; -o DIR/ for a folder, where each image is named after its picture:\n"
+    "sphere.rle gives sphere.png). Several files: one line each, going on after a\n"
+    "bad one; exit status 1 if any failed.\n"
     "  --view white-black   the white/black stereogram screen (default)\n"
-    "  --view two-colour    the red/green stereogram screen (red/blue with --red-blue)\n"
+    "  --view two-colour    the red/green stereogram screen (--red-blue: red/blue)\n"
     "  --view shape         the depth picture itself in colours\n"
     "  --view print         the printed stereogram, 1280 x 1033 dots, one bit a dot\n"
-    "  --density N          white dots in 256 (0..255; the program's start value is 125)\n"
+    "  --density N          white dots in 256 (0..255; the program starts with 125)\n"
     "  --invert             use every depth level d as 63 - d\n";
 
 // One picture's image; 0 when it was written, 1 when not (the reason said on err).

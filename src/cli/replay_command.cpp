@@ -18,17 +18,20 @@ namespace {
 
 constexpr const char* kReplayUsage =
     "Usage: depthweave replay SCRIPT --snapshots DIR [--png-text] [--overwrite]\n"
-    "Runs the interactive program without a display, typing the keys of SCRIPT each time it\n"
-    "waits for input, and writes every screen it waits on into DIR: NNNN.txt and NNNN.attr in\n"
-    "text mode, NNNN.png in graphics mode, and beeps.txt with the tones sounded. --png-text\n"
-    "also writes each text screen as it looks, NNNN.png (640 x 400). A DIR that holds the\n"
-    "snapshots of an earlier run is refused; --overwrite removes them first.\n"
-    "Script: one key per character; named keys <Enter> <Esc> <Space> <Tab> <Backspace> <Lt>\n"
-    "<F1>..<F10> <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Insert> <Delete>;\n"
-    "mouse <MouseUp> <MouseDown> <MouseLeft> <MouseRight> <LeftClick> <RightClick>; <Quit>\n"
-    "asks the program to quit as a closed window does; {N} before a key types it after N more\n"
-    "checks for a waiting key; lines starting with # are comments.\n"
-    "Drives: C: the current folder, D: the samples, E: home; DEPTHWEAVE_DRIVE_A..G map others.\n";
+    "Runs the interactive program without a display, typing the keys of SCRIPT each\n"
+    "time it waits for input, and writes every screen it waits on into DIR: NNNN.txt\n"
+    "and NNNN.attr in text mode, NNNN.png in graphics mode, and beeps.txt with the\n"
+    "tones sounded. --png-text also writes each text screen as it looks, NNNN.png\n"
+    "(640 x 400). A DIR that holds the snapshots of an earlier run is refused;\n"
+    "--overwrite removes them first.\n"
+    "Script: one key per character; named keys <Enter> <Esc> <Space> <Tab>\n"
+    "<Backspace> <Lt> <F1>..<F10> <Up> <Down> <Left> <Right> <Home> <End> <PgUp>\n"
+    "<PgDn> <Insert> <Delete>; mouse <MouseUp> <MouseDown> <MouseLeft> <MouseRight>\n"
+    "<LeftClick> <RightClick>; <Quit> asks the program to quit as a closed window\n"
+    "does; {N} before a key types it after N more checks for a waiting key; lines\n"
+    "starting with # are comments.\n"
+    "Drives: C: the current folder, D: the samples, E: home; DEPTHWEAVE_DRIVE_A..G\n"
+    "map others.\n";
 
 // Scripts are small: a larger file is no script, and is not read into memory.
 constexpr uint64_t kMaxScriptBytes = 16u << 20;

@@ -22,7 +22,7 @@ const char* const kSourceOptionsHelp =
     "                         point (1) toward the background (0), 0..1 (default 1)\n"
     "\n"
     "Words, alone (no SOURCE) or raised over the source:\n"
-    "  --text WORDS           the words, as large as fit; a line end starts a new line\n"
+    "  --text WORDS           the words, as large as fit; a line end starts a line\n"
     "  --font NAME|FILE       a font name as fontconfig knows it, or a font file\n"
     "                         (default: DejaVu Sans:bold)\n"
     "  --text-depth Z         the letters' depth, 0..1 (default 1, the nearest)\n";

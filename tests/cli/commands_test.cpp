@@ -88,6 +88,12 @@ TEST_F(Commands, UsageErrorsAreOneLineAndAPointer) {
        "Try 'depthweave render --help'."},
       {{"encode", picture}, "depthweave encode: ", "Try 'depthweave encode --help'."},
       {{"replay"}, "depthweave replay: ", "Try 'depthweave replay --help'."},
+      // `help COMMAND` names a command as the command word does, so the same message.
+      {{"help", "frobnicate"},
+       "depthweave: unknown command 'frobnicate'",
+       "Try 'depthweave --help'."},
+      {{"help", "ps", "pdf"}, "depthweave help: ", "Try 'depthweave help --help'."},
+      {{"help", "--bogus"}, "depthweave help: unknown option", "Try 'depthweave help --help'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args.back() : ""));

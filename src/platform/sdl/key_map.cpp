@@ -70,7 +70,9 @@ KeyAction TranslateKey(const SDL_Keysym& key) {
   if (key.sym == SDLK_F11 || (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))) {
     return {KeyAction::Kind::ToggleFullScreen, 0};
   }
-  if (key.sym == SDLK_PRINTSCREEN) return {KeyAction::Kind::Screenshot, 0};
+  // Desktops often take PrintScreen for their own screenshots; F12 is a key the program and
+  // the desktops leave alone.
+  if (key.sym == SDLK_PRINTSCREEN || key.sym == SDLK_F12) return {KeyAction::Kind::Screenshot, 0};
   for (const KeyEntry& entry : kKeys) {
     if (entry.sym == key.sym) return FromEntry(entry);
   }

@@ -1,6 +1,6 @@
 // The window's keys as the PC keyboard gives them: characters come from SDL's text input (so
 // every keyboard layout types what its keys show), the keys that type no character are looked
-// up here. Alt+Enter, F11 and PrintScreen belong to the window and never reach the program.
+// up here. Alt+Enter, F11, PrintScreen and F12 belong to the window and never reach the program.
 #pragma once
 
 #include <SDL_keyboard.h>

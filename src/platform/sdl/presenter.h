@@ -1,7 +1,8 @@
 // Presenting video memory in the window: the screen of the current mode converted through the
-// 16-colour palette into one streaming texture and drawn, nearest neighbour, into the centred
-// 4:3 area with black around it. It presents only when something changed and at most 60 times
-// a second, so a picture drawn row by row shows as it grows without slowing the drawing.
+// 16-colour palette into one streaming texture and drawn into the centred 4:3 area with black
+// around it, nearest neighbour at whole multiples and sharply scaled at any other size
+// (sharp_scaling.h). It presents only when something changed and at most 60 times a second, so
+// a picture drawn row by row shows as it grows without slowing the drawing.
 #pragma once
 
 #include <SDL_render.h>
@@ -22,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 struct Presenter {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;  // 640 x 480; text mode uses its top 640 x 400
+  SDL_Texture* blocks = nullptr;   // the screen in whole blocks, smoothed to sizes between them
+  int blocksW = 0, blocksH = 0;
+  int largestTexture = 0;  // the renderer's largest texture side; 0 when it names none
   uint64_t shownGeneration = 0;
   VideoMode shownMode = VideoMode::Text;
   bool uploaded = false;  // whether the texture holds any screen yet

@@ -64,6 +64,10 @@
   X(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))                  \
   X(int, SDL_SetRenderDrawColor, (SDL_Renderer * renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a),   \
     (renderer, r, g, b, a))                                                                       \
+  X(int, SDL_SetRenderTarget, (SDL_Renderer * renderer, SDL_Texture * texture),                   \
+    (renderer, texture))                                                                          \
+  X(int, SDL_SetTextureBlendMode, (SDL_Texture * texture, SDL_BlendMode blendMode),               \
+    (texture, blendMode))                                                                         \
   X(int, SDL_SetTextureScaleMode, (SDL_Texture * texture, SDL_ScaleMode scaleMode),               \
     (texture, scaleMode))                                                                         \
   X(int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))           \

@@ -13,6 +13,7 @@
 #include "platform/sdl/button_latch.h"
 #include "platform/sdl/display_area.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/pointer_motion.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_library.h"
@@ -50,9 +51,7 @@ struct WindowState {
   TonePlayer tones;
   std::string screenshotFolder;
   std::function<void()> beforeBlocking;
-  bool pointerKnown = false;       // false until the pointer has been seen over the window
-  int pointerX = 0, pointerY = 0;  // where it was last seen, in window coordinates
-  VirtualPoint pointer;            // the same in the driver's units
+  PointerMotion pointer;
   ButtonLatch buttons;
   Clock::time_point nextPoll{};
   bool titleFlashing = false;
@@ -80,7 +79,7 @@ class WindowFrontEnd final : public FrontEnd {
  private:
   bool HandleEvent(Machine& machine, const SDL_Event& event);
   bool HandleKey(Machine& machine, const SDL_KeyboardEvent& key);
-  VirtualPoint VirtualPointer(int x, int y) const;
+  AreaRect WindowArea() const;
   bool HandlePointer(Machine& machine, int x, int y);
   bool TakeEvents(Machine& machine);
   bool ReleaseSeen(Machine& machine);
@@ -113,23 +112,17 @@ bool WindowFrontEnd::HandleKey(Machine& machine, const SDL_KeyboardEvent& key) {
   return false;
 }
 
-// The pointer at window point (x, y): its motion since it was last seen moves the driver's.
-VirtualPoint WindowFrontEnd::VirtualPointer(int x, int y) const {
+// The shown area in the window's coordinates, which the pointer's are.
+AreaRect WindowFrontEnd::WindowArea() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(state.window, &w, &h);
-  return PointerToVirtual(ShownArea(w, h), x, y);
+  return ShownArea(w, h);
 }
 
 bool WindowFrontEnd::HandlePointer(Machine& machine, int x, int y) {
-  const VirtualPoint now = VirtualPointer(x, y);
-  const bool known = state.pointerKnown;
-  const VirtualPoint before = state.pointer;
-  state.pointer = now;
-  state.pointerX = x;
-  state.pointerY = y;
-  state.pointerKnown = true;
-  if (!known || (now.x == before.x && now.y == before.y)) return false;
-  HostMouseMoved(machine, now.x - before.x, now.y - before.y);
+  const VirtualPoint moved = PointerSeen(state.pointer, WindowArea(), x, y);
+  if (moved.x == 0 && moved.y == 0) return false;
+  HostMouseMoved(machine, moved.x, moved.y);
   return true;
 }
 
@@ -146,13 +139,15 @@ bool WindowFrontEnd::HandleEvent(Machine& machine, const SDL_Event& event) {
           return true;
         case SDL_WINDOWEVENT_ENTER:
         case SDL_WINDOWEVENT_LEAVE:
-          // The pointer is somewhere new: its next position (SDL reports one as it comes in)
-          // starts the motion afresh.
-          state.pointerKnown = false;
+          // SDL reports the pointer's place as it comes in.
+          PointerCrossed(state.pointer);
+          return false;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          FocusChanged(state.pointer, event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
           return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          // The area moved under the pointer, which itself did not move.
-          state.pointer = VirtualPointer(state.pointerX, state.pointerY);
+          AreaChanged(state.pointer, WindowArea());
           state.presenter.stale = true;
           return false;
         default:
@@ -166,6 +161,10 @@ bool WindowFrontEnd::HandleEvent(Machine& machine, const SDL_Event& event) {
       for (char c : typed) HostKeyTyped(machine, static_cast<uint8_t>(c));
       return !typed.empty();
     }
+    case SDL_RENDER_TARGETS_RESET:
+      // The blocks of sharp scaling were lost; the next frame draws them again.
+      state.presenter.stale = true;
+      return false;
     case SDL_MOUSEMOTION:
       return HandlePointer(machine, event.motion.x, event.motion.y);
     case SDL_MOUSEBUTTONDOWN:
@@ -384,6 +383,7 @@ std::unique_ptr<FrontEnd> OpenWindowFrontEnd(const WindowOptions& options, std::
   // Shown only once it can be drawn in: making a renderer may replace the window underneath.
   if (!OpenPresenter(state.presenter, state.window, problem)) return nullptr;
   SDL_ShowWindow(state.window);
+  state.pointer.focused = (SDL_GetWindowFlags(state.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   state.screenshotFolder =
       options.screenshotFolder.empty() ? StartFolder() : options.screenshotFolder;
   state.beforeBlocking = options.beforeBlocking;

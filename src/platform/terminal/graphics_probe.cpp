@@ -2,12 +2,10 @@
 // choice of protocol from them.
 #include "platform/terminal/graphics_probe.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/terminal/input_parser.h"
 #include "platform/terminal/kitty_image.h"
-#include "platform/video/screen_geometry.h"
 
 namespace dw {
 
@@ -54,14 +52,6 @@ TerminalGraphics ChooseTerminalGraphics(const char* override, const TerminalRepl
   if (replies.kittyAnswered) return TerminalGraphics::Kitty;
   if (replies.sixel) return TerminalGraphics::Sixel;
   return TerminalGraphics::None;
-}
-
-int SixelScale(int cellWidth, int cellHeight, int columns, int rows) {
-  if (cellWidth <= 0 || cellHeight <= 0 || columns <= 0 || rows <= 0) return 0;
-  const long width = static_cast<long>(cellWidth) * columns;
-  const long height = static_cast<long>(cellHeight) * rows;
-  // Sizes come from the terminal's replies; a scale past 8 would only make huge images.
-  return static_cast<int>(std::min({width / kScreenWidth, height / kScreenHeight, 8L}));
 }
 
 }  // namespace dw

@@ -39,8 +39,4 @@ bool GraphicsOverrideKnown(const char* override, std::string& problem);
 TerminalGraphics ChooseTerminalGraphics(const char* override, const TerminalReplies& replies,
                                         std::string& problem);
 
-// The largest whole number of terminal pixels per screen dot at which 640 x 480 dots fit in
-// columns x rows cells of the given size, at most 8; 0 when not even one fits.
-int SixelScale(int cellWidth, int cellHeight, int columns, int rows);
-
 }  // namespace dw

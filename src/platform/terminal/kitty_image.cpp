@@ -14,6 +14,7 @@ namespace dw {
 namespace {
 
 constexpr size_t kChunk = 4096;
+constexpr size_t kOneChunkBytes = kChunk / 4 * 3;  // the bytes whose base64 fills one chunk
 
 std::string Base64(const uint8_t* data, size_t size) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -37,21 +38,51 @@ std::string Base64(const uint8_t* data, size_t size) {
   return out;
 }
 
-// Rows of colour indices as zlib-compressed RGB.
-std::vector<uint8_t> CompressedRgb(const uint8_t* pixels, size_t count) {
-  std::vector<uint8_t> rgb(count * 3);
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t c = kPaletteRgb[pixels[i] & 0x0F];
-    rgb[3 * i] = static_cast<uint8_t>(c >> 16);
-    rgb[3 * i + 1] = static_cast<uint8_t>(c >> 8);
-    rgb[3 * i + 2] = static_cast<uint8_t>(c);
+// Dots of a framebuffer of colour indices, `width` dots a row, each scale x scale pixels.
+struct Dots {
+  const uint8_t* pixels;
+  int width;
+  int scale;
+};
+
+// Feeds bytes to the compressor, appending what it gives to out.
+void Deflate(z_stream& z, const std::vector<uint8_t>& bytes, bool finish,
+             std::vector<uint8_t>& out) {
+  uint8_t buffer[16384];
+  z.next_in = const_cast<uint8_t*>(bytes.data());
+  z.avail_in = static_cast<uInt>(bytes.size());
+  int result = Z_OK;
+  do {
+    z.next_out = buffer;
+    z.avail_out = sizeof buffer;
+    result = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
+    out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+  } while (result == Z_OK && (z.avail_out == 0 || finish));
+}
+
+// The dots [x, x + w) of rows [y, y + h) as zlib-compressed RGB pixels, made a pixel row at a
+// time: a large scale would otherwise hold the whole image uncompressed.
+std::vector<uint8_t> CompressedRgb(const Dots& dots, int x, int y, int w, int h) {
+  z_stream z{};
+  std::vector<uint8_t> packed;
+  if (deflateInit(&z, 6) != Z_OK) return packed;
+  std::vector<uint8_t> row(static_cast<size_t>(w) * dots.scale * 3);
+  for (int r = y; r < y + h; ++r) {
+    const uint8_t* from = dots.pixels + static_cast<size_t>(r) * dots.width + x;
+    for (int i = 0; i < w; ++i) {
+      const uint32_t c = kPaletteRgb[from[i] & 0x0F];
+      for (int s = 0; s < dots.scale; ++s) {
+        uint8_t* to = row.data() + (static_cast<size_t>(i) * dots.scale + s) * 3;
+        to[0] = static_cast<uint8_t>(c >> 16), to[1] = static_cast<uint8_t>(c >> 8);
+        to[2] = static_cast<uint8_t>(c);
+      }
+    }
+    for (int s = 0; s < dots.scale; ++s) {
+      Deflate(z, row, r == y + h - 1 && s == dots.scale - 1, packed);
+    }
   }
-  uLongf size = compressBound(static_cast<uLong>(rgb.size()));
-  std::vector<uint8_t> packed(size);
-  if (compress2(packed.data(), &size, rgb.data(), static_cast<uLong>(rgb.size()), 6) != Z_OK) {
-    size = 0;  // cannot happen with a buffer of compressBound's size
-  }
-  packed.resize(size);
+  if (h == 0) Deflate(z, {}, true, packed);
+  deflateEnd(&z);
   return packed;
 }
 
@@ -77,24 +108,59 @@ std::string Command(const std::string& keys, const std::vector<uint8_t>& payload
   return out;
 }
 
+// One edit of image `id`: the dots [x, x + w) of rows [y, y + h), its data already packed.
+std::string EditCommand(uint32_t id, const Dots& dots, int x, int y, int w, int h,
+                        const std::vector<uint8_t>& data) {
+  const int s = dots.scale;
+  const std::string keys = "a=f,r=1,f=24,o=z,i=" + std::to_string(id) +
+                           ",x=" + std::to_string(x * s) + ",y=" + std::to_string(y * s) +
+                           ",s=" + std::to_string(w * s) + ",v=" + std::to_string(h * s) + ",q=2";
+  return Command(keys, data);
+}
+
+// Edits of the dots [x, x + w) of rows [y, y + h), each carrying its data in one command: kitty
+// 0.26 leaves the edit of a frame whose data comes in several chunks off the screen. As many
+// rows go in one edit as fit, and a row that does not fit alone goes in parts.
+void AppendEdits(std::string& out, uint32_t id, const Dots& dots, int x, int y, int w, int h) {
+  int rows = h;
+  while (h > 0) {
+    rows = std::min(rows, h);
+    const std::vector<uint8_t> data = CompressedRgb(dots, x, y, w, rows);
+    if (data.size() <= kOneChunkBytes || (rows == 1 && w == 1)) {
+      out += EditCommand(id, dots, x, y, w, rows, data);
+      y += rows, h -= rows;
+    } else if (rows > 1) {
+      const size_t fitting = rows * kOneChunkBytes * 9 / 10 / data.size();
+      rows = std::max(1, std::min(rows / 2, static_cast<int>(fitting)));
+    } else {
+      AppendEdits(out, id, dots, x, y, w / 2, 1);
+      AppendEdits(out, id, dots, x + w / 2, y, w - w / 2, 1);
+      ++y, --h;
+    }
+  }
+}
+
 }  // namespace
 
-std::string KittyShowImage(uint32_t id, const uint8_t* pixels, int width, int height, int columns,
-                           int rows) {
-  const std::string keys = "a=T,f=24,o=z,s=" + std::to_string(width) +
-                           ",v=" + std::to_string(height) + ",i=" + std::to_string(id) +
-                           ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows) +
-                           ",C=1,q=2";
-  return Command(keys, CompressedRgb(pixels, static_cast<size_t>(width) * height));
+std::string KittyShowImage(uint32_t id, const uint8_t* pixels, int width, int height, int scale,
+                           const KittyPlacement& placement) {
+  scale = std::max(scale, 1);
+  std::string keys = "a=T,f=24,o=z,s=" + std::to_string(width * scale) +
+                     ",v=" + std::to_string(height * scale) + ",i=" + std::to_string(id);
+  if (placement.columns > 0 && placement.rows > 0) {
+    keys += ",c=" + std::to_string(placement.columns) + ",r=" + std::to_string(placement.rows);
+  }
+  if (placement.xOffset > 0) keys += ",X=" + std::to_string(placement.xOffset);
+  if (placement.yOffset > 0) keys += ",Y=" + std::to_string(placement.yOffset);
+  keys += ",C=1,q=2";
+  return Command(keys, CompressedRgb({pixels, width, scale}, 0, 0, width, height));
 }
 
 std::string KittyReplaceRows(uint32_t id, const uint8_t* pixels, int width, int firstRow,
-                             int rowCount) {
-  const std::string keys = "a=f,r=1,f=24,o=z,i=" + std::to_string(id) +
-                           ",x=0,y=" + std::to_string(firstRow) + ",s=" + std::to_string(width) +
-                           ",v=" + std::to_string(rowCount) + ",q=2";
-  return Command(keys, CompressedRgb(pixels + static_cast<size_t>(firstRow) * width,
-                                     static_cast<size_t>(width) * rowCount));
+                             int rowCount, int scale) {
+  std::string out;
+  AppendEdits(out, id, {pixels, width, std::max(scale, 1)}, 0, firstRow, width, rowCount);
+  return out;
 }
 
 std::string KittyDeleteImage(uint32_t id) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/terminal/glyphs.h"
+#include "platform/video/video_memory.h"
 
 namespace dw {
 namespace {
@@ -45,6 +46,14 @@ bool NeedsColourChange(const ShownScreen& shown, uint8_t attr, const OutputStyle
   return fg != shown.fg || bg != shown.bg;
 }
 
+// SGR 38;2;r;g;b (or 48 for the background) for a palette colour.
+void AddRgb(std::string& params, int which, int colour) {
+  const uint32_t rgb = kPaletteRgb[colour & 0x0F];
+  if (!params.empty()) params += ';';
+  params += std::to_string(which) + ";2;" + std::to_string(rgb >> 16 & 0xFF) + ";" +
+            std::to_string(rgb >> 8 & 0xFF) + ";" + std::to_string(rgb & 0xFF);
+}
+
 void SetColours(ShownScreen& shown, uint8_t attr, const OutputStyle& style, std::string& out) {
   const int fg = attr & 0x0F, bg = ShownBackground(attr >> 4, style);
   if (fg == shown.fg && bg == shown.bg) return;
@@ -54,7 +63,9 @@ void SetColours(ShownScreen& shown, uint8_t attr, const OutputStyle& style, std:
     params += std::to_string(n);
   };
   if (fg != shown.fg) {
-    if (style.linuxConsole) {
+    if (style.trueColour && !style.linuxConsole) {
+      AddRgb(params, 38, fg);
+    } else if (style.linuxConsole) {
       const bool bright = fg >= 8;
       if (shown.fg < 0 || bright != shown.bold) add(bright ? 1 : 22);
       if (shown.fg < 0 || (fg & 7) != (shown.fg & 7)) add(30 + Ansi(fg & 7));
@@ -63,7 +74,13 @@ void SetColours(ShownScreen& shown, uint8_t attr, const OutputStyle& style, std:
       add((fg < 8 ? 30 : 90) + Ansi(fg & 7));
     }
   }
-  if (bg != shown.bg) add((bg < 8 ? 40 : 100) + Ansi(bg & 7));
+  if (bg != shown.bg) {
+    if (style.trueColour && !style.linuxConsole) {
+      AddRgb(params, 48, bg);
+    } else {
+      add((bg < 8 ? 40 : 100) + Ansi(bg & 7));
+    }
+  }
   out += "\x1b[";
   out += params;
   out += 'm';

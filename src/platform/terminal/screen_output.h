@@ -2,7 +2,8 @@
 // reached with the cheapest cursor move and drawn with the fewest colour changes. Colours are
 // the 16 PC colours as SGR 30-37/90-97 on 40-47/100-107; the Linux console, which has no bright
 // backgrounds, gets bold for a bright foreground and the same hue without its intensity for a
-// bright background.
+// bright background. A terminal that takes 24-bit colours gets the PC's own colours, exactly,
+// as SGR 38;2 and 48;2 (but the Linux console, which would show them as its own 16).
 #pragma once
 
 #include <array>
@@ -16,6 +17,7 @@ namespace dw {
 struct OutputStyle {
   bool utf8 = true;
   bool linuxConsole = false;
+  bool trueColour = false;  // the palette's red, green and blue rather than named colours
 };
 
 // What the terminal shows, as far as the encoder knows. A fresh one (valid false) makes the

@@ -47,6 +47,7 @@ class TerminalFrontEnd final : public FrontEnd {
     device_.clearOnLeave = traits.linuxConsole;
     style_.utf8 = traits.utf8;
     style_.linuxConsole = traits.linuxConsole;
+    style_.trueColour = traits.trueColour;
   }
   ~TerminalFrontEnd() override {
     GiveBackTerminal(device_);
@@ -153,24 +154,17 @@ class TerminalFrontEnd final : public FrontEnd {
     }
     picture_.kind = ChooseTerminalGraphics(graphicsOverride_.c_str(), replies, problem);
     if (!problem.empty()) return false;
-    const TerminalPixels pixels = QueryTerminalPixels(device_);
-    picture_.cellWidth = replies.cellWidth;
-    picture_.cellHeight = replies.cellHeight;
-    if (picture_.cellWidth <= 0 && replies.areaWidth > 0) {
-      picture_.cellWidth = replies.areaWidth / size_.cols;
-      picture_.cellHeight = replies.areaHeight / size_.rows;
-    }
-    if (picture_.cellWidth <= 0 && pixels.width > 0) {
-      picture_.cellWidth = pixels.width / size_.cols;
-      picture_.cellHeight = pixels.height / size_.rows;
-    }
+    const TerminalPixels window = QueryTerminalPixels(device_);
+    NoteTerminalArea(
+        picture_, size_.cols, size_.rows,
+        TextAreaPixels({replies.areaWidth, replies.areaHeight}, replies.cellWidth,
+                       replies.cellHeight, {window.width, window.height}, size_.cols, size_.rows));
     return true;
   }
 
-  // The picture cannot be shown: sixel cells too small for the screen at its smallest.
+  // The picture cannot be shown: a sixel terminal smaller than the screen at its smallest.
   bool PictureTooSmall(const Machine& machine) const {
-    return machine.video.mode == VideoMode::Graphics && picture_.kind == TerminalGraphics::Sixel &&
-           PictureScale(picture_) == 0;
+    return machine.video.mode == VideoMode::Graphics && !PictureFits(picture_);
   }
 
   bool TooSmall(const Machine& machine) const {
@@ -184,8 +178,11 @@ class TerminalFrontEnd final : public FrontEnd {
       return;
     }
     EncodeNotice(shown_, size_.cols, size_.rows,
-                 "Depthweave needs 640 x 480 pixels in 80 x 25 cells for its graphics screen.",
-                 "Please make the window larger or the font smaller.", frame_);
+                 "Depthweave needs " + std::to_string(kScreenWidth) + " x " +
+                     std::to_string(kScreenHeight) + " pixels for its graphics screen.",
+                 "This one is " + std::to_string(picture_.area.width) + " x " +
+                     std::to_string(picture_.area.height) + ": please make the window larger.",
+                 frame_);
   }
 
   // Acts on the terminal's signals; true when the whole screen must be drawn again.
@@ -207,11 +204,9 @@ class TerminalFrontEnd final : public FrontEnd {
     if (redraw) {
       size_ = QueryTerminalSize(device_);
       PlaceScreen(shown_, size_.cols, size_.rows);
-      // The picture is sent again in full, at the size the cells have now where that is told.
-      if (const TerminalPixels pixels = QueryTerminalPixels(device_); pixels.width > 0) {
-        picture_.cellWidth = pixels.width / size_.cols;
-        picture_.cellHeight = pixels.height / size_.rows;
-      }
+      // The picture is sent again in full, in the middle of the area the terminal has now.
+      const TerminalPixels window = QueryTerminalPixels(device_);
+      NoteTerminalArea(picture_, size_.cols, size_.rows, {window.width, window.height});
       picture_.shown = false;
       nextFrame_ = Clock::now();
     }

@@ -1,6 +1,7 @@
-// Sixel images are placed at the cursor and can only start on a cell's top edge: an update
-// starts at the top of the cell row holding the first changed dot row. Kitty images are
-// edited in place, row band by row band.
+// Sixel images are placed at the cursor and can only start on a cell's corner: a picture starts
+// at the corner of the cell that holds the centred picture's, and an update at the top of the
+// cell row holding the first changed dot row. Kitty images are placed to the pixel and edited in
+// place, row band by row band.
 #include "platform/terminal/terminal_graphics.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace dw {
 namespace {
 
 constexpr uint32_t kImageId = 7;
+
 // The cursor to a 0-based terminal cell.
 void MoveTo(int col, int row, std::string& out) {
   out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
@@ -31,38 +33,66 @@ bool ChangedRows(const TerminalPicture& picture, const uint8_t* pixels, int& fir
   return first >= 0;
 }
 
-void EncodeSixel(TerminalPicture& picture, const uint8_t* pixels, int originCol, int originRow,
-                 int first, int last, std::string& out) {
-  const int scale = PictureScale(picture);
-  if (scale == 0) return;
-  const int cellWidth = picture.cellWidth > 0 ? picture.cellWidth : kScreenWidth / kTextColumns;
-  const int cellHeight = picture.cellHeight > 0 ? picture.cellHeight : kScreenHeight / kTextRows;
-  // The image's corner: the middle of the text area, on a cell's corner.
-  const int width = kScreenWidth * scale, height = kScreenHeight * scale;
-  const int left = originCol + std::max(0, (kTextColumns * cellWidth - width) / 2 / cellWidth);
-  const int top = originRow + std::max(0, (kTextRows * cellHeight - height) / 2 / cellHeight);
-  const int fromCell = first * scale / cellHeight;
-  const int fromRow = fromCell * cellHeight;
-  MoveTo(left, top + fromCell, out);
-  out += EncodeSixelImage(pixels, kScreenWidth, kScreenHeight, scale, fromRow,
-                          (last + 1) * scale - fromRow);
+bool AreaKnown(const TerminalPicture& picture) {
+  return picture.area.width > 0 && picture.area.height > 0;
+}
+
+void EncodeSixel(const TerminalPicture& picture, const uint8_t* pixels, int originCol,
+                 int originRow, int first, int last, std::string& out) {
+  PicturePlacement place =
+      PlacePicture(picture.area, picture.columns, picture.rows, kLargestSixelImage);
+  if (!AreaKnown(picture)) {
+    // Cells of the text screen's own proportions, the picture over them.
+    place = {1, originCol, originRow, 0, 0, kScreenHeight / kTextRows};
+  }
+  if (place.scale == 0) return;
+  // Only a cell's corner can hold the picture's: it moves up and left into that corner.
+  const int fromCell = first * place.scale / place.cellHeight;
+  const int fromRow = fromCell * place.cellHeight;
+  MoveTo(place.col, place.row + fromCell, out);
+  out += EncodeSixelImage(pixels, kScreenWidth, kScreenHeight, place.scale, fromRow,
+                          (last + 1) * place.scale - fromRow);
 }
 
 void EncodeKitty(TerminalPicture& picture, const uint8_t* pixels, int originCol, int originRow,
                  int first, int last, std::string& out) {
-  if (!picture.shown) {
-    MoveTo(originCol, originRow, out);
-    out += KittyShowImage(kImageId, pixels, kScreenWidth, kScreenHeight, kTextColumns, kTextRows);
-  } else {
-    out += KittyReplaceRows(kImageId, pixels, kScreenWidth, first, last - first + 1);
+  if (picture.shown) {
+    out += KittyReplaceRows(kImageId, pixels, kScreenWidth, first, last - first + 1,
+                            picture.shownScale);
+    return;
   }
+  const PicturePlacement place = PlacePicture(picture.area, picture.columns, picture.rows);
+  KittyPlacement keys;
+  picture.shownScale = std::max(1, place.scale);
+  if (place.scale > 0) {
+    keys.xOffset = place.xOffset, keys.yOffset = place.yOffset;
+    MoveTo(place.col, place.row, out);
+  } else {
+    // Too small, or of unknown size: the terminal shrinks the picture to the text screen.
+    keys.columns = kTextColumns, keys.rows = kTextRows;
+    MoveTo(originCol, originRow, out);
+  }
+  out += KittyShowImage(kImageId, pixels, kScreenWidth, kScreenHeight, picture.shownScale, keys);
 }
 
 }  // namespace
 
-int PictureScale(const TerminalPicture& picture) {
-  if (picture.cellWidth <= 0 || picture.cellHeight <= 0) return 1;
-  return SixelScale(picture.cellWidth, picture.cellHeight, kTextColumns, kTextRows);
+void NoteTerminalArea(TerminalPicture& picture, int columns, int rows, PixelArea told) {
+  if (told.width <= 0 || told.height <= 0) {
+    told = {};
+    if (AreaKnown(picture) && picture.columns > 0 && picture.rows > 0) {
+      told = TextAreaPixels({}, picture.area.width / picture.columns,
+                            picture.area.height / picture.rows, {}, columns, rows);
+    }
+  }
+  picture.area = TextAreaPixels(told, 0, 0, {}, columns, rows);
+  picture.columns = columns;
+  picture.rows = rows;
+}
+
+bool PictureFits(const TerminalPicture& picture) {
+  if (picture.kind != TerminalGraphics::Sixel || !AreaKnown(picture)) return true;
+  return PlacePicture(picture.area, picture.columns, picture.rows).scale > 0;
 }
 
 void EncodePicture(TerminalPicture& picture, const uint8_t* pixels, int originCol, int originRow,

@@ -42,6 +42,10 @@ TerminalTraits ReadTerminalTraits(const std::function<const char*(const char*)>&
   traits.dumb = termName == "dumb";
   const char* mouse = getenv("DEPTHWEAVE_MOUSE");
   traits.mouseWanted = mouse == nullptr || std::string_view(mouse) != "0";
+  // Only the two values terminals set for it; anything else keeps the named colours.
+  const char* colours = getenv("COLORTERM");
+  const std::string_view colourTerm = colours != nullptr ? colours : "";
+  traits.trueColour = colourTerm == "truecolor" || colourTerm == "24bit";
   return traits;
 }
 

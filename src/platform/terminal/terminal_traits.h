@@ -1,6 +1,7 @@
 // What the environment tells about the terminal before it is asked anything: whether it takes
 // UTF-8 (the locale), whether it is the Linux console (which has no bright backgrounds), whether
-// it can place the cursor at all, and whether the user wants the mouse left to the terminal.
+// it can place the cursor at all, whether it takes colours as red, green and blue, and whether
+// the user wants the mouse left to the terminal.
 #pragma once
 
 #include <functional>
@@ -12,9 +13,10 @@ struct TerminalTraits {
   bool linuxConsole = false;
   bool dumb = false;
   bool mouseWanted = true;
+  bool trueColour = false;  // COLORTERM says the terminal takes 24-bit colours
 };
 
-// Reads LC_ALL, LC_CTYPE, LANG, TERM and DEPTHWEAVE_MOUSE through getenv.
+// Reads LC_ALL, LC_CTYPE, LANG, TERM, COLORTERM and DEPTHWEAVE_MOUSE through getenv.
 TerminalTraits ReadTerminalTraits(const std::function<const char*(const char*)>& getenv);
 
 }  // namespace dw

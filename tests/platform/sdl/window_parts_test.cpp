@@ -12,7 +12,9 @@
 #include "platform/sdl/button_latch.h"
 #include "platform/sdl/display_area.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/pointer_motion.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/sharp_scaling.h"
 #include "platform/sdl/tone_player.h"
 #include "support/test_files.h"
 
@@ -53,6 +55,31 @@ TEST(WindowScale, LargestWholeMultipleThatLeavesRoomOnTheDesktop) {
   for (const Case& c : cases) EXPECT_EQ(WindowScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
+TEST(SharpScale, WholeMultiplesStraightOtherSizesFromTheBlocksJustLarger) {
+  struct Case {
+    int sourceW, sourceH, areaW, areaH, largest;
+    SharpScale scale;
+  };
+  const Case cases[] = {
+      {640, 480, 640, 480, 0, {true, 1, 1}},        // graphics at 1x, 2x and 5x: nearest neighbour
+      {640, 480, 1280, 960, 0, {true, 1, 1}},       //
+      {640, 400, 3200, 2400, 0, {true, 1, 1}},      // text at its first whole multiple, 5 x 6
+      {640, 400, 640, 480, 0, {false, 1, 2}},       // text in the 1x window: rows 1.2 tall
+      {640, 400, 960, 720, 0, {false, 2, 2}},       // 1.5 x 1.8
+      {640, 400, 1280, 960, 0, {false, 2, 3}},      // 2 x 2.4: columns stay whole
+      {640, 480, 820, 615, 0, {false, 2, 2}},       // graphics in between
+      {640, 480, 320, 240, 0, {false, 1, 1}},       // smaller than the screen: smoothed straight
+      {640, 400, 2880, 2160, 2048, {false, 3, 5}},  // the renderer's largest texture
+      {640, 400, 0, 0, 0, {true, 1, 1}},            // a minimised window
+  };
+  for (const Case& c : cases) {
+    const SharpScale s = ChooseSharpScale(c.sourceW, c.sourceH, c.areaW, c.areaH, c.largest);
+    EXPECT_EQ(s.straight, c.scale.straight) << c.areaW << "x" << c.areaH;
+    EXPECT_EQ(s.x, c.scale.x) << c.areaW << "x" << c.areaH;
+    EXPECT_EQ(s.y, c.scale.y) << c.areaW << "x" << c.areaH;
+  }
+}
+
 TEST(PointerToVirtual, OneTextCellOnScreenIsOneCellOfTheDriver) {
   // A 2x window with bars: the area is 1280 x 960 at (320, 60); a cell is 16 x 38.4 pixels.
   const AreaRect area{320, 60, 1280, 960};
@@ -71,6 +98,86 @@ TEST(PointerToVirtual, OneTextCellOnScreenIsOneCellOfTheDriver) {
   // Beyond the area motion goes on counting, below zero too.
   EXPECT_EQ(PointerToVirtual(area, 319, 59).x, -1);
   EXPECT_EQ(PointerToVirtual(area, 319, 59).y, -1);
+}
+
+TEST(PointerMotion, OnlyTheUsersMotionInTheFocusedWindowMovesTheMouse) {
+  // A 1x window: 640 x 480 pixels, so a pixel is one unit across and 200/480 of one down.
+  const AreaRect area{0, 0, 640, 480};
+  struct Step {
+    enum Kind { Move, Cross, Focus, Blur } kind;
+    int x = 0, y = 0;            // Move: the pointer's place in the window
+    int movedX = 0, movedY = 0;  // the driver's motion it gives
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"the focused window",
+       {{Step::Focus},
+        {Step::Cross},
+        {Step::Move, 10, 10},
+        {Step::Move, 110, 10, 100, 0},
+        {Step::Move, 110, 250, 0, 100}}},
+      {"a pointer crossing a window without the focus",
+       {{Step::Cross},
+        {Step::Move, 0, 5},
+        {Step::Move, 300, 200},
+        {Step::Move, 639, 479},
+        {Step::Cross}}},
+      {"the focus gained under a resting pointer: its first motion sets where it counts from",
+       {{Step::Cross},
+        {Step::Move, 10, 10},
+        {Step::Move, 500, 400},
+        {Step::Focus},
+        {Step::Move, 520, 400},
+        {Step::Move, 530, 400, 10, 0}}},
+      {"the focus lost",
+       {{Step::Focus},
+        {Step::Move, 10, 10},
+        {Step::Blur},
+        {Step::Move, 300, 10},
+        {Step::Focus},
+        {Step::Move, 310, 10},
+        {Step::Move, 300, 10, -10, 0}}},
+      {"coming back in elsewhere is no motion",
+       {{Step::Focus},
+        {Step::Move, 10, 10},
+        {Step::Cross},
+        {Step::Cross},
+        {Step::Move, 600, 10},
+        {Step::Move, 590, 10, -10, 0}}},
+  };
+  for (const Case& c : cases) {
+    PointerMotion motion;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      VirtualPoint moved;
+      switch (step.kind) {
+        case Step::Move:
+          moved = PointerSeen(motion, area, step.x, step.y);
+          break;
+        case Step::Cross:
+          PointerCrossed(motion);
+          break;
+        case Step::Focus:
+        case Step::Blur:
+          FocusChanged(motion, step.kind == Step::Focus);
+          break;
+      }
+      EXPECT_EQ(moved.x, step.movedX) << c.name << ", step " << i;
+      EXPECT_EQ(moved.y, step.movedY) << c.name << ", step " << i;
+    }
+  }
+  // A resized window moves the area under a pointer that stays: only its own motion counts.
+  PointerMotion motion;
+  FocusChanged(motion, true);
+  PointerSeen(motion, area, 320, 240);
+  const AreaRect larger{0, 0, 1280, 960};
+  AreaChanged(motion, larger);
+  const VirtualPoint moved = PointerSeen(motion, larger, 330, 240);
+  EXPECT_EQ(moved.x, 5);
+  EXPECT_EQ(moved.y, 0);
 }
 
 TEST(ButtonLatch, AQuickClickIsSeenByTheNextRead) {
@@ -137,10 +244,10 @@ TEST(TranslateKey, KeysThatTypeNoCharacter) {
       {SDLK_RETURN, KMOD_LALT, K::ToggleFullScreen, 0},
       {SDLK_KP_ENTER, KMOD_RALT, K::ToggleFullScreen, 0},
       {SDLK_PRINTSCREEN, KMOD_NONE, K::Screenshot, 0},
+      {SDLK_F12, KMOD_NONE, K::Screenshot, 0},
       // Keys that type come through text input; others do nothing.
       {SDLK_a, KMOD_NONE, K::None, 0},
       {SDLK_SPACE, KMOD_NONE, K::None, 0},
-      {SDLK_F12, KMOD_NONE, K::None, 0},
       {SDLK_LSHIFT, KMOD_NONE, K::None, 0},
   };
   for (const Case& c : cases) {

@@ -115,6 +115,7 @@ struct WindowRun {
     machine->yieldInterval = std::chrono::milliseconds(0);
     MapDrives(machine->dos, DriveDefaults{folder, folder, folder},
               [](const char*) -> const char* { return nullptr; });
+    machine->dos.drives[3].readOnly = false;  // the test's folder stands in for the samples
     int code = -1;
     try {
       code = RunProgram(*machine, *app);

@@ -107,13 +107,5 @@ TEST(GraphicsProbe, ChoiceFollowsTheOverrideThenTheReplies) {
   }
 }
 
-TEST(GraphicsProbe, SixelScaleIsTheLargestThatFits) {
-  EXPECT_EQ(SixelScale(10, 20, 80, 25), 1);  // 800 x 500
-  EXPECT_EQ(SixelScale(16, 39, 80, 25), 2);  // 1280 x 975
-  EXPECT_EQ(SixelScale(6, 13, 80, 25), 0);   // 480 x 325: too small
-  EXPECT_EQ(SixelScale(0, 20, 80, 25), 0);
-  EXPECT_EQ(SixelScale(100000, 100000, 80, 25), 8);  // a claimed giant cell is capped
-}
-
 }  // namespace
 }  // namespace dw

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -39,7 +40,7 @@ std::vector<uint8_t> FromBase64(const std::string& text) {
   return out;
 }
 
-Decoded Decode(const std::string& stream) {
+Decoded Decode(const std::string& stream, int scale = 1) {
   Decoded d;
   std::string payload;
   size_t at = 0;
@@ -71,7 +72,7 @@ Decoded Decode(const std::string& stream) {
       return d.error = "m wrong on command " + std::to_string(d.commands), d;
   }
   const std::vector<uint8_t> packed = FromBase64(payload);
-  d.data.resize(640 * 480 * 3 + 16);
+  d.data.resize(static_cast<size_t>(640 * 480 * 3) * scale * scale + 16);
   uLongf size = d.data.size();
   if (uncompress(d.data.data(), &size, packed.data(), packed.size()) != Z_OK) {
     return d.error = "not zlib data", d;
@@ -80,41 +81,125 @@ Decoded Decode(const std::string& stream) {
   return d;
 }
 
-std::vector<uint8_t> Rgb(const std::vector<uint8_t>& pixels, size_t from, size_t count) {
+// Commands one by one, each whole in itself (m=0): the keys of each and its data inflated.
+std::vector<Decoded> DecodeEach(const std::string& stream) {
+  std::vector<Decoded> commands;
+  for (size_t at = 0; at < stream.size();) {
+    const size_t end = stream.find("\x1b\\", at);
+    if (end == std::string::npos) break;
+    commands.push_back(Decode(stream.substr(at, end + 2 - at)));
+    at = end + 2;
+  }
+  return commands;
+}
+
+// The framebuffer's dots [x, x + w) of rows [y, y + h) as RGB, each dot scale x scale pixels.
+std::vector<uint8_t> Rgb(const std::vector<uint8_t>& pixels, int x, int y, int w, int h,
+                         int scale = 1) {
   std::vector<uint8_t> rgb;
-  for (size_t i = from; i < from + count; ++i) {
-    const uint32_t c = kPaletteRgb[pixels[i]];
-    rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+  for (int py = y * scale; py < (y + h) * scale; ++py) {
+    for (int px = x * scale; px < (x + w) * scale; ++px) {
+      const uint32_t c = kPaletteRgb[pixels[py / scale * 640 + px / scale]];
+      rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    }
   }
   return rgb;
 }
 
-TEST(KittyImage, ImageAndRowEditsCarryTheFramebuffer) {
+std::vector<uint8_t> RandomDots(unsigned seed) {
   std::vector<uint8_t> pixels(640 * 480);
-  std::mt19937 rng(7);
+  std::mt19937 rng(seed);
   for (auto& p : pixels) p = static_cast<uint8_t>(rng() % 16);
+  return pixels;
+}
 
-  const Decoded shown = Decode(KittyShowImage(5, pixels.data(), 640, 480, 80, 25));
-  ASSERT_EQ(shown.error, "");
-  EXPECT_GT(shown.commands, 1u);  // random dots do not fit one chunk
-  const std::map<std::string, std::string> expected = {
-      {"a", "T"},  {"f", "24"}, {"o", "z"}, {"s", "640"}, {"v", "480"}, {"i", "5"},
-      {"c", "80"}, {"r", "25"}, {"C", "1"}, {"q", "2"},   {"m", "1"}};
-  EXPECT_EQ(shown.keys, expected);
-  EXPECT_EQ(shown.data, Rgb(pixels, 0, pixels.size()));
+TEST(KittyImage, ImageCarriesTheFramebufferAtItsScaleAndPlacement) {
+  const std::vector<uint8_t> pixels = RandomDots(7);
+  struct Case {
+    int scale;
+    KittyPlacement placement;
+    std::map<std::string, std::string> keys;
+  } cases[] = {
+      {1,
+       {0, 0, 80, 25},
+       {{"a", "T"},
+        {"f", "24"},
+        {"o", "z"},
+        {"s", "640"},
+        {"v", "480"},
+        {"i", "5"},
+        {"c", "80"},
+        {"r", "25"},
+        {"C", "1"},
+        {"q", "2"},
+        {"m", "1"}}},
+      {2,
+       {3, 11, 0, 0},
+       {{"a", "T"},
+        {"f", "24"},
+        {"o", "z"},
+        {"s", "1280"},
+        {"v", "960"},
+        {"i", "5"},
+        {"X", "3"},
+        {"Y", "11"},
+        {"C", "1"},
+        {"q", "2"},
+        {"m", "1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    const Decoded shown =
+        Decode(KittyShowImage(5, pixels.data(), 640, 480, c.scale, c.placement), c.scale);
+    ASSERT_EQ(shown.error, "");
+    EXPECT_GT(shown.commands, 1u);  // random dots do not fit one chunk
+    EXPECT_EQ(shown.keys, c.keys);
+    EXPECT_EQ(shown.data, Rgb(pixels, 0, 0, 640, 480, c.scale));
+  }
+}
 
-  Decoded rows = Decode(KittyReplaceRows(5, pixels.data(), 640, 100, 3));
-  ASSERT_EQ(rows.error, "");
-  EXPECT_EQ(rows.keys["a"], "f");
-  EXPECT_EQ(rows.keys["r"], "1");
-  EXPECT_EQ(rows.keys["y"], "100");
-  EXPECT_EQ(rows.keys["v"], "3");
-  EXPECT_EQ(rows.data, Rgb(pixels, 100 * 640, 3 * 640));
+// Edits are whole commands of one chunk each, since a terminal may drop an edit that comes in
+// several; together they carry exactly the rows asked for, even rows too varied for one chunk.
+TEST(KittyImage, RowEditsEachFitOneChunkAndCarryTheRows) {
+  const std::vector<uint8_t> pixels = RandomDots(11);
+  struct Case {
+    int scale, firstRow, rowCount;
+  } cases[] = {{1, 100, 60}, {1, 0, 480}, {3, 200, 5}, {8, 479, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "scale " << c.scale << " rows " << c.firstRow << "+" << c.rowCount);
+    const int s = c.scale, width = 640 * s;
+    std::vector<uint8_t> canvas(static_cast<size_t>(width) * 480 * s * 3, 0xEE);
+    const std::vector<Decoded> edits =
+        DecodeEach(KittyReplaceRows(5, pixels.data(), 640, c.firstRow, c.rowCount, s));
+    ASSERT_FALSE(edits.empty());
+    for (const Decoded& edit : edits) {
+      ASSERT_EQ(edit.error, "");
+      ASSERT_EQ(edit.commands, 1u);
+      EXPECT_EQ(edit.keys.at("a"), "f");
+      EXPECT_EQ(edit.keys.at("r"), "1");
+      EXPECT_EQ(edit.keys.at("i"), "5");
+      const int x = std::stoi(edit.keys.at("x")), y = std::stoi(edit.keys.at("y"));
+      const int w = std::stoi(edit.keys.at("s")), h = std::stoi(edit.keys.at("v"));
+      ASSERT_EQ(edit.data.size(), static_cast<size_t>(w) * h * 3);
+      ASSERT_LE(x + w, width);
+      for (int row = 0; row < h; ++row) {
+        std::copy_n(edit.data.begin() + static_cast<long>(row) * w * 3, w * 3,
+                    canvas.begin() + (static_cast<long>(y + row) * width + x) * 3);
+      }
+    }
+    const size_t from = static_cast<size_t>(c.firstRow) * s * width * 3;
+    const std::vector<uint8_t> rows = Rgb(pixels, 0, c.firstRow, 640, c.rowCount, s);
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), canvas.begin() + static_cast<long>(from)));
+    EXPECT_EQ(std::count(canvas.begin(), canvas.end(), 0xEE),
+              static_cast<long>(canvas.size() - rows.size()))
+        << "only the rows asked for are edited";
+  }
 }
 
 TEST(KittyImage, OneColourScreenIsOneSmallCommand) {
   std::vector<uint8_t> pixels(640 * 480, 15);
-  const std::string command = KittyShowImage(1, pixels.data(), 640, 480, 80, 25);
+  const std::string command = KittyShowImage(1, pixels.data(), 640, 480, 1, {0, 0, 80, 25});
   const Decoded d = Decode(command);
   ASSERT_EQ(d.error, "");
   EXPECT_EQ(d.commands, 1u);

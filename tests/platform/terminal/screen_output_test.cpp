@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/terminal/glyphs.h"
+#include "platform/video/video_memory.h"
 #include "program_screens.h"
 #include "support/test_files.h"
 
@@ -20,12 +21,15 @@ namespace {
 using test::TextCells;
 
 // Just enough of a terminal to run what the encoder writes: cursor position and forward, CR, LF,
-// erase display, SGR colours and bold, UTF-8 or ASCII glyphs, no line wrap. Anything else fails
-// the test.
+// erase display, SGR colours (named or 24-bit) and bold, UTF-8 or ASCII glyphs, no line wrap.
+// Anything else fails the test.
+constexpr int kRgb = 1 << 24;
+
 struct ModelTerminal {
   struct Cell {
     std::string glyph = " ";
-    int fg = -1, bg = -1;  // SGR colour numbers (30.., 90.., 40.., 100..); -1 the default
+    // SGR colour numbers (30.., 90.., 40.., 100..) or kRgb | 0xRRGGBB; -1 the default
+    int fg = -1, bg = -1;
     bool bold = false;
   };
   int cols, rows;
@@ -110,7 +114,13 @@ struct ModelTerminal {
         for (Cell& c : cells) c = Cell{};
         break;
       case 'm':
-        for (int p : params) {
+        for (size_t k = 0; k < params.size(); ++k) {
+          const int p = params[k];
+          if ((p == 38 || p == 48) && k + 4 < params.size() && params[k + 1] == 2) {
+            (p == 38 ? fg : bg) = kRgb | params[k + 2] << 16 | params[k + 3] << 8 | params[k + 4];
+            k += 4;
+            continue;
+          }
           if (p == 0) fg = bg = -1, bold = false;
           if (p == 1) bold = true;
           if (p == 22) bold = false;
@@ -141,7 +151,10 @@ void ExpectShows(ModelTerminal& term, const TextCells& cells, const ShownScreen&
       AppendGlyph(glyph, cells[at], style.utf8);
       const ModelTerminal::Cell& got = term.At(shown.originCol + col, shown.originRow + row);
       ASSERT_EQ(got.glyph, glyph) << "cell " << col + 1 << "," << row + 1;
-      if (style.linuxConsole) {
+      if (style.trueColour && !style.linuxConsole) {
+        ASSERT_EQ(got.fg, kRgb | static_cast<int>(kPaletteRgb[fg])) << col + 1 << "," << row + 1;
+        ASSERT_EQ(got.bg, kRgb | static_cast<int>(kPaletteRgb[bg])) << col + 1 << "," << row + 1;
+      } else if (style.linuxConsole) {
         ASSERT_EQ(got.fg, 30 + AnsiOf(fg & 7)) << "cell " << col + 1 << "," << row + 1;
         ASSERT_EQ(got.bold, fg >= 8) << "cell " << col + 1 << "," << row + 1;
         ASSERT_EQ(got.bg, 40 + AnsiOf(bg & 7)) << "cell " << col + 1 << "," << row + 1;
@@ -159,14 +172,15 @@ TEST(ScreenOutput, EveryFrameLeavesTheScreenExactly) {
     OutputStyle style;
   };
   const Case cases[] = {
-      {80, 25, {true, false}},
-      {80, 25, {false, false}},
-      {80, 25, {true, true}},
+      {80, 25, {true, false}},       {80, 25, {false, false}},     {80, 25, {true, true}},
       {123, 41, {true, false}},  // the screen in the middle of a larger terminal
+      {80, 25, {true, false, true}}, {80, 25, {true, true, true}},  // the console keeps its named
+                                                                    // colours
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows) + " utf8 " +
-                 std::to_string(c.style.utf8) + " linux " + std::to_string(c.style.linuxConsole));
+                 std::to_string(c.style.utf8) + " linux " + std::to_string(c.style.linuxConsole) +
+                 " 24-bit " + std::to_string(c.style.trueColour));
     std::mt19937 random(7);
     ModelTerminal term(c.cols, c.rows);
     ShownScreen shown;
@@ -210,6 +224,21 @@ TEST(ScreenOutput, BrightBackgroundsOnTheLinuxConsole) {
   EXPECT_NE(console.find("\x1b[1;33;44mx"), std::string::npos);
 }
 
+// In 24-bit colour the PC's own blue and light grey, as the graphics screen has them, and only
+// the colour that changed.
+TEST(ScreenOutput, TrueColoursAreThePalettesAndOnlyChangesAreSent) {
+  TextCells cells{};
+  for (size_t i = 0; i < cells.size(); i += 2) cells[i] = 'x', cells[i + 1] = 0x17;
+  cells[CellOffset(2, 1) + 1] = 0x1E;
+  ShownScreen shown;
+  std::string out;
+  EncodeScreen(shown, cells, {true, false, true}, out);
+  const std::string first = "\x1b[0m\x1b[2J\x1b[H\x1b[38;2;170;170;170;48;2;0;0;170mx";
+  EXPECT_EQ(out.substr(0, first.size()), first);
+  EXPECT_NE(out.find("x\x1b[38;2;255;255;85mx\x1b[38;2;170;170;170mx"), std::string::npos);
+  EXPECT_EQ(out.find("48;2", first.size()), std::string::npos) << "the background is sent once";
+}
+
 TEST(ScreenOutput, SizeNoticeFitsTheTerminal) {
   for (auto [cols, rows] : {std::pair{60, 20}, std::pair{79, 25}, std::pair{10, 3}}) {
     ModelTerminal term(cols, rows);
@@ -235,7 +264,8 @@ TEST(ScreenOutput, ProgramScreensStayWithinTheirBudgets) {
   const std::vector<TextCells> screens =
       test::HeadlessScreens("c <Down> <Down> <F3>", drive.path().string());
   ASSERT_EQ(screens.size(), 5u);  // drive prompt, menu, item 2, item 3, browser
-  for (const OutputStyle style : {OutputStyle{true, false}, OutputStyle{false, false}}) {
+  for (const OutputStyle style :
+       {OutputStyle{true, false}, OutputStyle{false, false}, OutputStyle{true, false, true}}) {
     for (const TextCells& screen : screens) {
       ShownScreen shown;
       std::string whole;

@@ -13,6 +13,7 @@ TEST(TerminalTraits, FromTheEnvironment) {
   struct Case {
     std::map<std::string, std::string> env;
     bool utf8, linuxConsole, dumb, mouse;
+    bool trueColour = false;
   };
   const Case cases[] = {
       {{}, false, false, false, true},
@@ -30,6 +31,13 @@ TEST(TerminalTraits, FromTheEnvironment) {
       {{{"DEPTHWEAVE_MOUSE", "1"}}, false, false, false, true},
       {{{"DEPTHWEAVE_MOUSE", "00"}}, false, false, false, true},
       {{{"LANG", "\xff\xfe utf"}, {"TERM", ""}}, false, false, false, true},
+      // Only the values terminals set say 24-bit colours; anything else is named colours.
+      {{{"COLORTERM", "truecolor"}}, false, false, false, true, true},
+      {{{"COLORTERM", "24bit"}}, false, false, false, true, true},
+      {{{"COLORTERM", "TrueColor"}}, false, false, false, true, false},
+      {{{"COLORTERM", "truecolor "}}, false, false, false, true, false},
+      {{{"COLORTERM", "yes"}}, false, false, false, true, false},
+      {{{"COLORTERM", ""}}, false, false, false, true, false},
   };
   for (const Case& c : cases) {
     const TerminalTraits traits = ReadTerminalTraits([&c](const char* name) -> const char* {
@@ -42,6 +50,7 @@ TEST(TerminalTraits, FromTheEnvironment) {
     EXPECT_EQ(traits.linuxConsole, c.linuxConsole) << env;
     EXPECT_EQ(traits.dumb, c.dumb) << env;
     EXPECT_EQ(traits.mouseWanted, c.mouse) << env;
+    EXPECT_EQ(traits.trueColour, c.trueColour) << env;
   }
 }
 

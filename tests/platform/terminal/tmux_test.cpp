@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/terminal/glyphs.h"
+#include "platform/video/video_memory.h"
 #include "program_screens.h"
 #include "support/test_files.h"
 
@@ -57,7 +58,10 @@ bool TmuxInstalled() {
   return status == 0;
 }
 
-// One cell of tmux's capture: the glyph and its SGR colour numbers (-1 the default).
+constexpr int kRgb = 1 << 24;
+
+// One cell of tmux's capture: the glyph and its SGR colour numbers, or kRgb | 0xRRGGBB for a
+// 24-bit colour (-1 the default).
 struct CapturedCell {
   std::string glyph;
   int fg = -1, bg = -1;
@@ -84,7 +88,13 @@ std::vector<CapturedCell> ParseCapture(const std::string& text, int cols, int ro
         }
       }
       if (j < text.size() && text[j] == 'm') {
-        for (int p : params) {
+        for (size_t k = 0; k < params.size(); ++k) {
+          const int p = params[k];
+          if ((p == 38 || p == 48) && k + 4 < params.size() && params[k + 1] == 2) {
+            (p == 38 ? fg : bg) = kRgb | params[k + 2] << 16 | params[k + 3] << 8 | params[k + 4];
+            k += 4;
+            continue;
+          }
           if (p == 0) fg = bg = -1;
           if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) fg = p;
           if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) bg = p;
@@ -108,8 +118,10 @@ int AnsiOf(int pc) {
   return ((pc & 1) << 2) | (pc & 2) | ((pc >> 2) & 1);
 }
 
-// The first cell where the capture differs from the expected screen, or "" when none does.
-std::string Difference(const std::vector<CapturedCell>& got, const TextCells& expected) {
+// The first cell where the capture differs from the expected screen, or "" when none does. The
+// colours are named ones, or the palette's own in 24-bit colour.
+std::string Difference(const std::vector<CapturedCell>& got, const TextCells& expected,
+                       bool trueColour) {
   for (int row = 0; row < kTextRows; ++row) {
     for (int col = 0; col < kTextColumns; ++col) {
       const size_t at = CellOffset(col + 1, row + 1);
@@ -117,8 +129,10 @@ std::string Difference(const std::vector<CapturedCell>& got, const TextCells& ex
       std::string glyph;
       AppendGlyph(glyph, expected[at], true);
       const CapturedCell& cell = got[static_cast<size_t>(row * kTextColumns + col)];
-      const int wantFg = (fg < 8 ? 30 : 90) + AnsiOf(fg & 7);
-      const int wantBg = (bg < 8 ? 40 : 100) + AnsiOf(bg & 7);
+      const int wantFg = trueColour ? kRgb | static_cast<int>(kPaletteRgb[fg])
+                                    : (fg < 8 ? 30 : 90) + AnsiOf(fg & 7);
+      const int wantBg = trueColour ? kRgb | static_cast<int>(kPaletteRgb[bg])
+                                    : (bg < 8 ? 40 : 100) + AnsiOf(bg & 7);
       if (cell.glyph != glyph || cell.fg != wantFg || cell.bg != wantBg) {
         return "cell " + std::to_string(col + 1) + "," + std::to_string(row + 1) + ": shows '" +
                cell.glyph + "' " + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) +
@@ -158,7 +172,7 @@ class TmuxSession {
                     "cd " + Quote(drive_) + " || return\n" +
                         "ulimit -c 0\n"
                         "unset DEPTHWEAVE_MOUSE DEPTHWEAVE_FRONTEND LC_CTYPE DISPLAY "
-                        "WAYLAND_DISPLAY\n"
+                        "WAYLAND_DISPLAY COLORTERM\n"
                         "export LANG=C.UTF-8 LC_ALL=C.UTF-8 DEPTHWEAVE_DRIVE_C=" +
                         Quote(drive_) + " DEPTHWEAVE_DRIVE_D=" + Quote(DEPTHWEAVE_SAMPLES) +
                         " DEPTHWEAVE_DRIVE_E=\n" + "stty -g > " + Quote(rec + "/before") + "\n" +
@@ -203,12 +217,12 @@ class TmuxSession {
   }
 
   // Waits until the pane shows expected; fails with the first difference and the screen.
-  ::testing::AssertionResult WaitForScreen(const TextCells& expected) {
+  ::testing::AssertionResult WaitForScreen(const TextCells& expected, bool trueColour = false) {
     std::vector<CapturedCell> cells;
     std::string why;
     for (auto until = Clock::now() + kPatience; Clock::now() < until;) {
       cells = Capture();
-      why = Difference(cells, expected);
+      why = Difference(cells, expected, trueColour);
       if (why.empty()) return ::testing::AssertionSuccess();
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
@@ -396,6 +410,23 @@ TEST_F(TmuxProgram, MouseLeftToTheTerminalOrADumbTerminalRefused) {
     EXPECT_TRUE(tmux.WaitForText(refusal.says));
     EXPECT_EQ(tmux.Output().find("\x1b[?1049h"), std::string::npos) << "the alternate screen";
     EXPECT_EQ(tmux.Output().find("\x1b[c"), std::string::npos) << "a query";
+  }
+}
+
+// A terminal that says it takes 24-bit colours gets the palette's own colours (the menu's blue
+// as 0,0,170); any other COLORTERM, the named ones.
+TEST_F(TmuxProgram, TwentyFourBitColoursOnlyWhereTheTerminalSaysSo) {
+  struct Case {
+    const char* environment;
+    bool trueColour;
+  } cases[] = {{"COLORTERM=truecolor", true}, {"COLORTERM=24bit", true}, {"COLORTERM=1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    TmuxSession tmux("--terminal", c.environment);
+    tmux.Keys("c");
+    ASSERT_TRUE(tmux.WaitForScreen(HeadlessScreen("c", tmux.drive()), c.trueColour));
+    const bool blue = tmux.Output().find("48;2;0;0;170m") != std::string::npos;
+    EXPECT_EQ(blue, c.trueColour);
   }
 }
 

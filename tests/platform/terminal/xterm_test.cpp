@@ -1,7 +1,8 @@
 // The program in a real xterm emulating a VT340 (sixel graphics, 16 colour registers) on a real
-// X server: driven with xdotool to a white/black view of a sample, the window read back with
-// xwd must hold, dot for dot, the screen the batch renderer draws for that picture; the text
-// screens before it are read back through xterm's own screen dump.
+// X server, with its default font of 6 x 13 pixels in 110 x 40 cells: driven with xdotool to a
+// white/black view of a sample, the window read back with xwd must hold, dot for dot, the screen
+// the batch renderer draws for that picture; the text screens before it are read back through
+// xterm's own screen dump.
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -9,12 +10,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "cli/commands.h"
-#include "platform/video/video_memory.h"
-#include "support/images.h"
+#include "screen_shots.h"
 #include "support/test_files.h"
 #include "support/x_clients.h"
-#include "support/xwd_image.h"
 
 namespace dw {
 namespace {
@@ -22,21 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// The palette colour nearest to a pixel: the terminal rounds the registers' percentages.
-int NearestColour(uint32_t rgb) {
-  int best = 0;
-  long bestDistance = -1;
-  for (int c = 0; c < 16; ++c) {
-    long d = 0;
-    for (int shift : {16, 8, 0}) {
-      const long diff = static_cast<long>(rgb >> shift & 0xFF) - (kPaletteRgb[c] >> shift & 0xFF);
-      d += diff * diff;
-    }
-    if (bestDistance < 0 || d < bestDistance) best = c, bestDistance = d;
-  }
-  return best;
-}
 
 class XtermVt340 : public ::testing::Test {
  protected:
@@ -83,26 +66,7 @@ class XtermVt340 : public ::testing::Test {
 
   // Dots of the window's picture that differ from the expected screen; -1 when no picture.
   long DifferentDots(const std::vector<uint8_t>& expected) {
-    const test::XwdImage shot = test::ReadXwd(X("xwd -silent -id " + window));
-    if (shot.rgb.empty()) return -1;
-    // The picture's corner: the first pixel of the frame's white corner in its colours.
-    for (int y = 0; y + kScreenHeight <= shot.height; ++y) {
-      for (int x = 0; x + kScreenWidth <= shot.width; ++x) {
-        if (NearestColour(shot.rgb[y * shot.width + x]) != expected[0]) continue;
-        if (NearestColour(shot.rgb[(y + 2) * shot.width + x + 2]) != expected[2 * 640 + 2]) {
-          continue;
-        }
-        long different = 0;
-        for (int py = 0; py < kScreenHeight; ++py) {
-          for (int px = 0; px < kScreenWidth; ++px) {
-            different += NearestColour(shot.rgb[(y + py) * shot.width + x + px]) !=
-                         expected[py * kScreenWidth + px];
-          }
-        }
-        if (different < 1000) return different;
-      }
-    }
-    return -1;
+    return test::DifferentDots(test::ReadXwd(X("xwd -silent -id " + window)), expected);
   }
 
   test::TempDir folder;
@@ -113,19 +77,9 @@ class XtermVt340 : public ::testing::Test {
 
 TEST_F(XtermVt340, WhiteBlackViewDotForDot) {
   // What the batch renderer draws for the first picture of the samples.
-  const std::string png = folder / "expected.png";
-  std::ostringstream out, err;
-  ASSERT_EQ(RunCommandLine({"render", std::string(DEPTHWEAVE_SAMPLES) + "/pyramid.rle", "-o", png,
-                            "--view", "white-black"},
-                           out, err),
-            0)
-      << err.str();
-  const test::Image image = test::ReadImage(png, PNG_FORMAT_RGB);
-  std::vector<uint8_t> expected(kScreenWidth * kScreenHeight);
-  for (size_t i = 0; i < expected.size(); ++i) {
-    expected[i] = static_cast<uint8_t>(NearestColour(
-        image.pixels[3 * i] << 16 | image.pixels[3 * i + 1] << 8 | image.pixels[3 * i + 2]));
-  }
+  const std::vector<uint8_t> expected = test::RenderedScreen(
+      std::string(DEPTHWEAVE_SAMPLES) + "/pyramid.rle", folder / "expected.png");
+  ASSERT_FALSE(expected.empty());
 
   const std::string script = folder / "run.sh";
   test::WriteFile(script, "#!/bin/sh\nDEPTHWEAVE_DRIVE_C='" + folder.path().string() +
@@ -134,8 +88,8 @@ TEST_F(XtermVt340, WhiteBlackViewDotForDot) {
                               DEPTHWEAVE_BINARY + "' --terminal\necho exit $? > done.txt\n");
   fs::permissions(script, fs::perms::owner_all);
   xterm = test::Spawn(
-      {"xterm", "-ti", "vt340", "-fa", "DejaVu Sans Mono", "-fs", "14", "-geometry", "80x25+0+0",
-       "-xrm", "XTerm*printFileImmediate: " + (folder / "screen"), "-xrm",
+      {"xterm", "-ti", "vt340", "-geometry", "110x40+0+0", "-xrm",
+       "XTerm*printFileImmediate: " + (folder / "screen"), "-xrm",
        "XTerm*VT100.translations: #override Ctrl<Key>F12: print-immediate()", "-e", script},
       {"DISPLAY=" + display}, folder.path().string(), log);
   const auto end = Clock::now() + 20s;
@@ -161,6 +115,25 @@ TEST_F(XtermVt340, WhiteBlackViewDotForDot) {
     std::this_thread::sleep_for(200ms);
     different = DifferentDots(expected);
   } while (different != 0 && Clock::now() < shown);
+  EXPECT_EQ(different, 0) << test::ReadFile(log);
+
+  // Made smaller than the screen's 640 x 480 pixels, the window gets a notice; made as large as
+  // it was, the picture again.
+  const std::string size = X("xdotool getwindowgeometry --shell " + window);
+  const auto number = [&size](const std::string& name) {
+    const size_t at = size.find(name + "=");
+    return at == std::string::npos ? 0 : std::atoi(size.c_str() + at + name.size() + 1);
+  };
+  const int width = number("WIDTH"), height = number("HEIGHT");
+  X("xdotool windowsize " + window + " " + std::to_string(width - 60) + " " +
+    std::to_string(height));
+  EXPECT_TRUE(WaitForText("please make the window larger")) << lastText;
+  X("xdotool windowsize " + window + " " + std::to_string(width) + " " + std::to_string(height));
+  const auto again = Clock::now() + 30s;
+  do {
+    std::this_thread::sleep_for(200ms);
+    different = DifferentDots(expected);
+  } while (different != 0 && Clock::now() < again);
   EXPECT_EQ(different, 0) << test::ReadFile(log);
 
   // Back to text: the image is taken away and the menu drawn again.
