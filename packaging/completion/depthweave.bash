@@ -2,7 +2,7 @@
 
 _depthweave() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="info ps pdf render encode make replay help"
+  local commands="info ps pdf render encode make depth replay help"
   if [[ $COMP_CWORD -eq 1 ]]; then
     COMPREPLY=($(compgen -W "$commands --window --terminal --version --help" -- "$cur"))
     return
@@ -16,7 +16,12 @@ _depthweave() {
     make)
       options="-o --width --height --dpi --eye-separation --depth-of-field --oversample --dots"
       options+=" --density --seed --pattern --cross-eyed --guides --method --help"
-      pictures="@(png|PNG|pgm|PGM|rle|RLE)" ;;
+      options+=" --yaw --pitch --roll --fov --zoom --relief --text --font --text-depth"
+      pictures="@(png|PNG|pgm|PGM|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
+    depth)
+      options="-o --width --height --yaw --pitch --roll --fov --zoom --relief --text --font"
+      options+=" --text-depth --help"
+      pictures="@(png|PNG|pgm|PGM|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
     replay) options="--snapshots --png-text --overwrite --help" ;;
     help)
       [[ $COMP_CWORD -eq 2 ]] && COMPREPLY=($(compgen -W "$commands --help" -- "$cur"))
@@ -39,6 +44,11 @@ _depthweave() {
     --dots) COMPREPLY=($(compgen -W "black-white grey colour" -- "$cur")); return ;;
     --method) COMPREPLY=($(compgen -W "symmetric left-to-right" -- "$cur")); return ;;
     --width | --height | --dpi | --eye-separation | --depth-of-field | --oversample | --seed)
+      return ;;
+    --yaw | --pitch | --roll | --fov | --zoom | --relief | --text | --text-depth) return ;;
+    --font)
+      COMPREPLY=($(compgen -f -- "$cur"))
+      compopt -o filenames 2>/dev/null
       return ;;
     --view) COMPREPLY=($(compgen -W "white-black two-colour shape print" -- "$cur")); return ;;
     --hfactor) COMPREPLY=($(compgen -W "1 2 4 8 16 32 64" -- "$cur")); return ;;

@@ -10,7 +10,7 @@ const std::set<std::string> kSourceValueOptions = {"--yaw",  "--pitch", "--roll"
                                                    "--text", "--font",  "--text-depth"};
 
 const char* const kSourceOptionsHelp =
-    "3D models (OBJ, STL, PLY, glTF, GLB) are seen along -Z with +Y up, their box\n"
+    "3D models (OBJ, STL, PLY, glTF, GLB) are seen from +Z with +Y up, their box\n"
     "centred and fitted to the picture:\n"
     "  --yaw DEG, --pitch DEG, --roll DEG\n"
     "                         turn the model about its centre: about +Y, then +X,\n"
