@@ -120,6 +120,18 @@ TEST(ModelDepth, TheViewTurnsAsAsked) {
   const CapturedDepth ring = DepthOf(dir / "ring.ply", 160, 160);
   EXPECT_EQ(ring.At(80, 80), 0.0);
   EXPECT_GT(ring.At(80, 80 - 58), 0.5);
+  // In perspective the drawing fills the picture with the same margin as orthographically.
+  ModelView perspective;
+  perspective.fov = 60;
+  const CapturedDepth near = DepthOf(dir / "ring.ply", 160, 160, perspective);
+  uint32_t top = 160, bottom = 0;
+  for (uint32_t y = 0; y < 160; ++y) {
+    for (uint32_t x = 0; x < 160; ++x) {
+      if (near.At(x, y) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_NEAR(top, 8, 1);
+  EXPECT_NEAR(bottom, 151, 1);
   // The relief takes the model's depth range toward the background.
   ModelView shallow;
   shallow.relief = 0.25;

@@ -102,6 +102,24 @@ struct Projection {
   }
 };
 
+// In perspective the box's sphere only bounds the drawing: the drawing itself is scaled about
+// the picture's centre and moved so that its own box fills the picture, as an orthographic one
+// does. Scaling the picture's points scales every line of sight alike, so depth is unchanged.
+void FitDrawing(ProjectedVertices& v, uint32_t width, uint32_t height, double zoom) {
+  if (v.x.empty()) return;
+  const auto [xlo, xhi] = std::minmax_element(v.x.begin(), v.x.end());
+  const auto [ylo, yhi] = std::minmax_element(v.y.begin(), v.y.end());
+  const double ex = *xhi - *xlo, ey = *yhi - *ylo;
+  const double fitW = width * (1 - 2 * kModelMargin), fitH = height * (1 - 2 * kModelMargin);
+  const double k = zoom * std::min(ex > 0 ? fitW / ex : HUGE_VAL, ey > 0 ? fitH / ey : HUGE_VAL);
+  if (!std::isfinite(k)) return;
+  const double cx = (*xlo + *xhi) / 2.0, cy = (*ylo + *yhi) / 2.0;
+  for (size_t i = 0; i < v.x.size(); ++i) {
+    v.x[i] = static_cast<float>(width / 2.0 + k * (v.x[i] - cx));
+    v.y[i] = static_cast<float>(height / 2.0 + k * (v.y[i] - cy));
+  }
+}
+
 }  // namespace
 
 ProjectedVertices ProjectModel(const Mesh& mesh, const std::string& path, uint32_t width,
@@ -122,7 +140,7 @@ ProjectedVertices ProjectModel(const Mesh& mesh, const std::string& path, uint32
     const double half = view.fov * M_PI / 360;
     const double radius = std::sqrt(ex * ex + ey * ey + box.Size(2) * box.Size(2)) / 2;
     at.eye = at.cz + radius / std::sin(half);
-    at.scale = view.zoom * std::min(fitW, fitH) / 2 / std::tan(half);
+    at.scale = std::min(fitW, fitH) / 2 / std::tan(half);  // refined by FitDrawing
   }
   ProjectedVertices v;
   v.perspective = at.perspective;
@@ -135,6 +153,7 @@ ProjectedVertices ProjectModel(const Mesh& mesh, const std::string& path, uint32
   }
   at.Range(mesh, v, 0, n / parts);
   for (std::thread& t : threads) t.join();
+  if (at.perspective) FitDrawing(v, width, height, view.zoom);
   return v;
 }
 
