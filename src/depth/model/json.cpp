@@ -138,11 +138,12 @@ bool JsonParser::Object(JsonValue& v, int depth) {
   for (;;) {
     Blanks();
     if (at >= text.size() || text[at] != '"') return Fail("expected a member name");
-    v.members.emplace_back();
-    if (!String(v.members.back().first)) return false;
+    v.names.emplace_back();
+    v.items.emplace_back();
+    if (!String(v.names.back())) return false;
     Blanks();
     if (at >= text.size() || text[at++] != ':') return Fail("expected :");
-    if (!Value(v.members.back().second, depth + 1)) return false;
+    if (!Value(v.items.back(), depth + 1)) return false;
     Blanks();
     if (at >= text.size()) return Fail("the text ends in an object");
     if (text[at++] == '}') return true;
@@ -181,8 +182,9 @@ bool JsonParser::Value(JsonValue& v, int depth) {
 }  // namespace
 
 const JsonValue* JsonValue::Member(std::string_view name) const {
-  for (const auto& [key, value] : members) {
-    if (key == name) return &value;
+  if (kind != Kind::Object) return nullptr;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return &items[i];
   }
   return nullptr;
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace dw {
@@ -17,8 +16,8 @@ struct JsonValue {
   bool boolean = false;
   double number = 0;
   std::string text;
-  std::vector<JsonValue> items;                            // of an array
-  std::vector<std::pair<std::string, JsonValue>> members;  // of an object, in order
+  std::vector<JsonValue> items;    // of an array, or the member values of an object
+  std::vector<std::string> names;  // of an object's members, in order, one for each item
 
   // The member of an object, or nullptr (also for a value that is not an object).
   const JsonValue* Member(std::string_view name) const;
