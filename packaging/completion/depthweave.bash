@@ -15,7 +15,8 @@ _depthweave() {
     encode) options="-o --title --hfactor --vfactor --help" pictures="@(png|PNG|pgm|PGM)" ;;
     make)
       options="-o --width --height --dpi --eye-separation --depth-of-field --oversample --dots"
-      options+=" --density --seed --pattern --cross-eyed --guides --method --help"
+      options+=" --density --seed --pattern --cross-eyed --guides --method --paper --landscape"
+      options+=" --margin --dot-size --help"
       options+=" --yaw --pitch --roll --fov --zoom --relief --text --font --text-depth"
       pictures="@(png|PNG|pgm|PGM|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
     depth)
@@ -43,6 +44,8 @@ _depthweave() {
       return ;;
     --dots) COMPREPLY=($(compgen -W "black-white grey colour" -- "$cur")); return ;;
     --method) COMPREPLY=($(compgen -W "symmetric left-to-right" -- "$cur")); return ;;
+    --paper) COMPREPLY=($(compgen -W "a4 a3 a5 letter legal tabloid" -- "$cur")); return ;;
+    --margin | --dot-size) return ;;
     --width | --height | --dpi | --eye-separation | --depth-of-field | --oversample | --seed)
       return ;;
     --yaw | --pitch | --roll | --fov | --zoom | --relief | --text | --text-depth) return ;;

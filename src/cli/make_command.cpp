@@ -1,5 +1,6 @@
 // depthweave make: a stereogram of any size from a grey depth map or a depth picture, linked
 // symmetrically with hidden surfaces removed, oversampled, in dots or a pattern, as PNG or PDF.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -8,6 +9,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/lengths.h"
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "cli/printable_stream.h"
@@ -36,11 +38,20 @@ constexpr const char* kMakeUsage =
     "Options:\n"
     "  -o OUT                   the stereogram: .png, or .pdf (one page of its\n"
     "                           printed size); - writes a PNG to standard output\n"
-    "  --width W, --height H    output size in pixels (default: the depth map's; one\n"
-    "                           of them alone keeps the aspect ratio); at most 32768\n"
-    "                           on a side\n"
+    "  --width W, --height H    output size: pixels, or a length at --dpi (20cm,\n"
+    "                           8in, 150mm); default the depth map's, and one of\n"
+    "                           them alone keeps the aspect ratio; at most 32768\n"
+    "                           pixels on a side\n"
+    "  --paper SIZE             fill the paper inside its margins at --dpi, keeping\n"
+    "                           the aspect ratio: a4, a3, a5, letter, legal or\n"
+    "                           tabloid; a PDF is then a page of the paper's size\n"
+    "  --landscape              the paper turned sideways\n"
+    "  --margin LENGTH          the paper's unprinted edge (default 1cm)\n"
     "  --dpi D                  printing resolution, 10..4800 (default 100)\n"
-    "  --eye-separation INCHES  distance of the eyes, 0.5..10 (default 2.5)\n"
+    "  --eye-separation LENGTH  distance of the eyes, 0.5..10 inches (default 2.5;\n"
+    "                           a bare number is inches, or 6.3cm, 63mm, 250px)\n"
+    "  --dot-size N             random dots of N x N pixels, 1..256 (default about\n"
+    "                           1/100 inch: 1 at 100 dpi, 3 at 300)\n"
     "  --depth-of-field MU      depth from the far plane to the nearest point, as a\n"
     "                           share of the distance from the eyes to the far\n"
     "                           plane, 0.1..1 (default 0.3333)\n"
@@ -78,29 +89,93 @@ std::optional<uint64_t> ParseSeed(const std::string& text) {
   return value;
 }
 
-// Fills the settings from the options; returns a problem, empty when all is well.
-std::string ReadMakeSettings(ParsedArguments& parsed, MakeSettings& s) {
+// A size option in pixels: a whole number of pixels, or a length at the dpi.
+std::optional<uint32_t> ParseSide(const std::string& text, double dpi) {
+  const std::optional<Length> length = ParseLength(text, LengthUnit::Pixels);
+  if (!length) return std::nullopt;
+  if (length->unit == LengthUnit::Pixels && length->value != std::floor(length->value)) {
+    return std::nullopt;
+  }
+  const double pixels = std::round(LengthInPixels(*length, dpi));
+  if (pixels < 1 || pixels > kMaxOutputSide) return std::nullopt;
+  return static_cast<uint32_t>(pixels);
+}
+
+// The printable area of the paper at the dpi, and the page in points.
+std::string ReadPaper(ParsedArguments& parsed, MakeSettings& s) {
   const auto has = [&](const char* name) { return parsed.values.count(name) > 0; };
-  if (has("--width")) {
-    auto v = ParseNumber(parsed.values["--width"], 1, kMaxOutputSide);
-    if (!v) return "--width takes a whole number from 1 to 32768";
-    s.width = static_cast<uint32_t>(*v);
+  const bool landscape = parsed.flags.count("--landscape") > 0;
+  if (!has("--paper")) {
+    if (landscape || has("--margin")) return "--landscape and --margin are for --paper";
+    return "";
   }
-  if (has("--height")) {
-    auto v = ParseNumber(parsed.values["--height"], 1, kMaxOutputSide);
-    if (!v) return "--height takes a whole number from 1 to 32768";
-    s.height = static_cast<uint32_t>(*v);
+  if (has("--width") || has("--height")) {
+    return "--paper sets the size: drop --width and --height";
   }
+  const PaperSize* paper = FindPaper(parsed.values["--paper"]);
+  if (paper == nullptr) return "--paper takes a4, a3, a5, letter, legal or tabloid";
+  double margin = 1 / 2.54;
+  if (has("--margin")) {
+    const std::optional<Length> m = ParseLength(parsed.values["--margin"], LengthUnit::Inches);
+    if (!m) return "--margin takes a length (1cm, 0.5in, 10mm, 50px)";
+    margin = LengthInInches(*m, s.dpi);
+  }
+  const double width = landscape ? paper->height : paper->width;
+  const double height = landscape ? paper->width : paper->height;
+  const double fitWidth = std::floor((width - 2 * margin) * s.dpi + 1e-6);
+  const double fitHeight = std::floor((height - 2 * margin) * s.dpi + 1e-6);
+  if (fitWidth < 1 || fitHeight < 1) return "--margin leaves no room on the paper";
+  if (std::max(fitWidth, fitHeight) > kMaxOutputSide) {
+    return "the paper would be more than " + std::to_string(kMaxOutputSide) +
+           " pixels on a side at this --dpi (give a lower one)";
+  }
+  s.fitWidth = static_cast<uint32_t>(fitWidth);
+  s.fitHeight = static_cast<uint32_t>(fitHeight);
+  s.pageWidth = width * 72;
+  s.pageHeight = height * 72;
+  return "";
+}
+
+// The picture's size, resolution, eye separation and dots, lengths converted at --dpi wherever
+// it stands; returns a problem, empty when all is well.
+std::string ReadSizeSettings(ParsedArguments& parsed, MakeSettings& s) {
+  const auto has = [&](const char* name) { return parsed.values.count(name) > 0; };
   if (has("--dpi")) {
     auto v = ParseDecimal(parsed.values["--dpi"], kMinDpi, kMaxDpi);
     if (!v) return "--dpi takes a number from 10 to 4800";
     s.dpi = *v;
   }
-  if (has("--eye-separation")) {
-    auto v = ParseDecimal(parsed.values["--eye-separation"], kMinEyeSeparation, kMaxEyeSeparation);
-    if (!v) return "--eye-separation takes a number of inches from 0.5 to 10";
-    s.eyeSeparation = *v;
+  if (has("--width")) {
+    auto v = ParseSide(parsed.values["--width"], s.dpi);
+    if (!v) return "--width takes 1 to 32768 pixels, or a length such as 20cm or 8in";
+    s.width = *v;
   }
+  if (has("--height")) {
+    auto v = ParseSide(parsed.values["--height"], s.dpi);
+    if (!v) return "--height takes 1 to 32768 pixels, or a length such as 20cm or 8in";
+    s.height = *v;
+  }
+  if (has("--eye-separation")) {
+    const auto length = ParseLength(parsed.values["--eye-separation"], LengthUnit::Inches);
+    const double inches = length ? LengthInInches(*length, s.dpi) : 0;
+    if (!length || inches < kMinEyeSeparation || inches > kMaxEyeSeparation) {
+      return "--eye-separation takes 0.5 to 10 inches (2.5, 6.3cm, 63mm, 250px)";
+    }
+    s.eyeSeparation = inches;
+  }
+  s.dotSize = std::max(1, static_cast<int>(std::lround(s.dpi / 100)));
+  if (has("--dot-size")) {
+    auto v = ParseNumber(parsed.values["--dot-size"], 1, kMaxDotSize);
+    if (!v) return "--dot-size takes a whole number of pixels from 1 to 256";
+    s.dotSize = *v;
+  }
+  return ReadPaper(parsed, s);
+}
+
+// Fills the settings from the options; returns a problem, empty when all is well.
+std::string ReadMakeSettings(ParsedArguments& parsed, MakeSettings& s) {
+  const auto has = [&](const char* name) { return parsed.values.count(name) > 0; };
+  if (std::string problem = ReadSizeSettings(parsed, s); !problem.empty()) return problem;
   if (has("--depth-of-field")) {
     auto v = ParseDecimal(parsed.values["--depth-of-field"], kMinDepthOfField, kMaxDepthOfField);
     if (!v) return "--depth-of-field takes a number from 0.1 to 1";
@@ -137,8 +212,8 @@ std::string ReadMakeSettings(ParsedArguments& parsed, MakeSettings& s) {
   if (has("--pattern")) {
     s.pattern = parsed.values["--pattern"];
     if (s.pattern.empty()) return "--pattern needs an image";
-    if (has("--dots") || has("--density"))
-      return "--pattern replaces the dots: drop --dots and --density";
+    if (has("--dots") || has("--density") || has("--dot-size"))
+      return "--pattern replaces the dots: drop --dots, --density and --dot-size";
   }
   if (has("--method")) {
     const std::string& method = parsed.values["--method"];
@@ -158,13 +233,14 @@ std::string ReadMakeSettings(ParsedArguments& parsed, MakeSettings& s) {
 }  // namespace
 
 int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
-  std::set<std::string> values = {"-o",      "--output",         "--width",          "--height",
-                                  "--dpi",   "--eye-separation", "--depth-of-field", "--oversample",
-                                  "--dots",  "--density",        "--seed",           "--pattern",
-                                  "--method"};
+  std::set<std::string> values = {
+      "-o",       "--output",         "--width",          "--height",
+      "--dpi",    "--eye-separation", "--depth-of-field", "--oversample",
+      "--dots",   "--density",        "--seed",           "--pattern",
+      "--method", "--paper",          "--margin",         "--dot-size"};
   values.insert(kSourceValueOptions.begin(), kSourceValueOptions.end());
   ParsedArguments parsed =
-      ParseArguments(args, values, {"--cross-eyed", "--guides", "--help", "-h"});
+      ParseArguments(args, values, {"--cross-eyed", "--guides", "--landscape", "--help", "-h"});
   if (!parsed.error.empty()) return UsageError(err, parsed.error);
   if (std::string problem = EmptyNameProblem(parsed); !problem.empty()) {
     return UsageError(err, problem);

@@ -67,6 +67,7 @@ int WriteOnePdf(const std::string& path, const std::string& target, const Pictur
     format.pageWidth = 612;  // US letter, the page a PostScript printer takes by default
     format.pageHeight = 792;
     format.pdfContent = PrintPageContent(title);
+    format.captionFont = true;
     ImageOutput output;
     BeginImage(output, target, format);
     std::vector<uint8_t> row(kPrintWidth / 8);

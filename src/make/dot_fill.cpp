@@ -118,12 +118,14 @@ uint64_t RowKey(uint64_t seed, uint32_t row) {
 void FillRow(const DotSource& source, uint32_t row, const int32_t* same, int32_t n,
              bool rightToLeft, FillScratch& scratch, uint8_t* out) {
   const int k = source.oversample;
-  const uint64_t key = RowKey(source.seed, row);
+  const uint32_t dotSize = std::max(source.dotSize, 1u);
+  const uint64_t key = RowKey(source.seed, row / dotSize);
   const uint32_t kk = static_cast<uint32_t>(k);
   const uint32_t phase = RowDotPhase(key, kk);
-  // x / k as a multiplication: exact for every x of a working row (x k < 2^32), and free pixels
-  // ask for their dots often enough for a division to show.
-  const uint64_t inverse = ((uint64_t{1} << 32) + kk - 1) / kk;
+  // x / cell as a multiplication: exact for every x of a working row (x cell < 2^32), and free
+  // pixels ask for their dots often enough for a division to show.
+  const uint32_t cell = kk * dotSize;
+  const uint64_t inverse = ((uint64_t{1} << 32) + cell - 1) / cell;
   const auto dot = [key, inverse, phase](int32_t x) {
     return DotAt(key, static_cast<uint32_t>(((static_cast<uint32_t>(x) + phase) * inverse) >> 32));
   };

@@ -25,7 +25,8 @@ struct DotSource {
   const PatternImage* pattern = nullptr;
   uint32_t patternShift = 0;  // rows the pattern moves down on each repeat across
   int oversample = 1;
-  uint32_t width = 0;  // output pixels a row
+  uint32_t width = 0;    // output pixels a row
+  uint32_t dotSize = 1;  // a dot is dotSize x dotSize output pixels
 };
 
 // Bytes per output pixel: 1 (black-white as 0..255 grey before it is made one bit, or grey) or
@@ -35,7 +36,8 @@ int OutputChannels(const DotSource& source);
 // The random dots: a dot for every output pixel, a pure function of the seed and the place, so
 // that a row is the same whichever thread makes it. A free working pixel takes the dot of the
 // output-pixel-wide cell it lies in, so dots keep the output's size when rows are oversampled
-// and are not washed out by the averaging.
+// and are not washed out by the averaging. Larger dots are cells dotSize output pixels wide
+// that every row of a band dotSize rows high shares, keyed by the band.
 uint64_t RowKey(uint64_t seed, uint32_t row);
 // Where each row's cells start, in working pixels (0 .. oversample - 1), drawn for each row.
 // With cells lined up with the output pixels in every row, the fraction of a pixel by which a

@@ -7,10 +7,14 @@
 
 namespace dw {
 
+uint32_t GuideRows(double dpi) {
+  return static_cast<uint32_t>(std::max(4.0, std::round(dpi / 4)));
+}
+
 GuideBand MakeGuideBand(uint32_t width, double dpi, double farSeparation) {
   GuideBand band;
   band.width = width;
-  band.rows = static_cast<uint32_t>(std::max(4.0, std::round(dpi / 4)));
+  band.rows = GuideRows(dpi);
   band.separation = farSeparation;
   band.radius = std::max(1.0, dpi / 40);
   return band;

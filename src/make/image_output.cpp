@@ -166,7 +166,7 @@ void BeginImage(ImageOutput& output, const std::string& path, const ImageFormat&
     image.pageWidth = format.pageWidth;
     image.pageHeight = format.pageHeight;
     image.content = format.pdfContent;
-    image.captionFont = true;
+    image.captionFont = format.captionFont;
   }
   BeginPdf(w.pdf, image);
   PassPdfBytes(w);

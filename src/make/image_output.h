@@ -21,9 +21,11 @@ struct ImageFormat {
   double dpi = 100;           // the PDF page is width / dpi by height / dpi inches
   bool compressHard = false;  // pictures that compress (patterns): take the time to do it well
   // A PDF page of its own size (points) on which pdfContent places the image (/Im0) and may
-  // write captions in /F0; without it the page is the image's printed size and holds only it.
+  // write captions in /F0 (captionFont); without it the page is the image's printed size and holds
+  // only it.
   double pageWidth = 0, pageHeight = 0;
   std::string pdfContent;
+  bool captionFont = false;  // pdfContent writes in /F0
 };
 
 // The file kind named by a path's extension (.png or .pdf, any case), or false.

@@ -23,6 +23,11 @@ struct MakeSettings {
   bool crossEyed = false;
   bool guides = false;
   LinkMethod method = LinkMethod::Symmetric;
+  int dotSize = 1;  // random dots of dotSize x dotSize output pixels
+  // Paper to fill: the picture is as large as fits in fitWidth x fitHeight pixels at the map's
+  // aspect ratio, and a PDF is a page of pageWidth x pageHeight points with it in the middle.
+  uint32_t fitWidth = 0, fitHeight = 0;
+  double pageWidth = 0, pageHeight = 0;
 };
 
 // Limits, stated in the help text. A row is worked on oversample times wider, so the product
@@ -33,6 +38,7 @@ inline constexpr double kMinDpi = 10, kMaxDpi = 4800;
 inline constexpr double kMinEyeSeparation = 0.5, kMaxEyeSeparation = 10;
 inline constexpr double kMinDepthOfField = 0.1, kMaxDepthOfField = 1;
 inline constexpr int kMaxOversample = 16;
+inline constexpr int kMaxDotSize = 256;
 inline constexpr uint32_t kMaxPatternPixels = 4u << 20;
 inline constexpr uint32_t kMaxPatternSide = 16384;
 

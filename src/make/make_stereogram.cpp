@@ -34,7 +34,15 @@ void ChooseOutputSize(const MakeSettings& settings, uint32_t mapWidth, uint32_t 
     const double v = std::round(static_cast<double>(given) * across / along);
     return static_cast<uint32_t>(std::clamp(v, 1.0, 4.0e9));
   };
-  if (width == 0 && height == 0) {
+  if (settings.fitWidth != 0 && settings.fitHeight != 0) {
+    // As large as fits: the full width, unless the height is then too great.
+    width = settings.fitWidth;
+    height = scaled(width, mapWidth, mapHeight);
+    if (height > settings.fitHeight) {
+      height = settings.fitHeight;
+      width = std::min(settings.fitWidth, scaled(height, mapHeight, mapWidth));
+    }
+  } else if (width == 0 && height == 0) {
     width = mapWidth;
     height = mapHeight;
   } else if (width == 0) {
@@ -127,6 +135,7 @@ struct Maker : GreyImageSink {
   void ChooseDots();
   void ChooseImageFormat(uint32_t guideRows);
   void CheckPdfPage() const;
+  void PlaceOnPaper();
   void SizeBandsAndWorkers(int makers);
   void PutGuideRows(const GuideBand& guides);
   void StartMaking(int makers);
@@ -146,7 +155,14 @@ int MakerThreads(int asked) {
 }
 
 void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
-  ChooseOutputSize(settings, mapWidth, mapHeight, width, height);
+  MakeSettings sized = settings;
+  if (sized.fitHeight != 0 && settings.guides) {
+    // The guides stand above the picture on the paper.
+    const uint32_t guideRows = GuideRows(settings.dpi);
+    if (sized.fitHeight <= guideRows) throw MakeError("the paper leaves no room for the guides");
+    sized.fitHeight -= guideRows;
+  }
+  ChooseOutputSize(sized, mapWidth, mapHeight, width, height);
   const int k = settings.oversample;
   n = static_cast<int32_t>(width) * k;
   geometry = MakeLinkGeometry(settings.eyeSeparation * settings.dpi * k, settings.depthOfField);
@@ -193,6 +209,7 @@ void Maker::ChooseDots() {
   dots.patternShift = static_cast<uint32_t>(std::max(1.0, std::round(settings.dpi / 16)));
   dots.oversample = k;
   dots.width = width;
+  dots.dotSize = static_cast<uint32_t>(std::max(settings.dotSize, 1));
   channels = OutputChannels(dots);
 }
 
@@ -209,7 +226,21 @@ void Maker::ChooseImageFormat(uint32_t guideRows) {
   format.height = height + guideRows;
   format.dpi = settings.dpi;
   format.compressHard = dots.pattern != nullptr;
-  if (format.kind == ImageFileKind::Pdf) CheckPdfPage();
+  if (format.kind == ImageFileKind::Pdf && settings.pageWidth > 0) {
+    PlaceOnPaper();
+  } else if (format.kind == ImageFileKind::Pdf) {
+    CheckPdfPage();
+  }
+}
+
+// A page of the paper's size with the picture, at its printed size, in the middle.
+void Maker::PlaceOnPaper() {
+  format.pageWidth = settings.pageWidth;
+  format.pageHeight = settings.pageHeight;
+  const double w = format.width / settings.dpi * 72, h = format.height / settings.dpi * 72;
+  format.pdfContent = "q " + PdfNumber(w) + " 0 0 " + PdfNumber(h) + " " +
+                      PdfNumber((format.pageWidth - w) / 2) + " " +
+                      PdfNumber((format.pageHeight - h) / 2) + " cm /Im0 Do Q\n";
 }
 
 // A PDF page's size in points is the picture's at its dpi; viewers refuse pages larger than 200
@@ -353,8 +384,10 @@ void MakeStereogram(const MakeJob& job) {
   Maker maker(job);
   DepthRequest limits = job.source;
   limits.maxRows = kMaxOutputSide;
-  limits.width = job.settings.width;
-  limits.height = job.settings.height;
+  // A model is drawn at the size it is shown at, filling the paper's printable part.
+  const bool paper = job.settings.fitWidth != 0;
+  limits.width = paper ? job.settings.fitWidth : job.settings.width;
+  limits.height = paper ? job.settings.fitHeight : job.settings.height;
   ReadDepthSource(job.depthPath, maker, limits);
   maker.Finish();
 }

@@ -225,6 +225,69 @@ TEST_F(MakeCommand, PdfIsOnePageOfThePrintedSize) {
   EXPECT_NE(ReadFile(pdf).find("/MediaBox [0 0 3 3]"), std::string::npos);
 }
 
+TEST_F(MakeCommand, LengthsAndPaperSetTheSize) {
+  const std::string map = Map("map.pgm", 100, 60, [](int x, int) { return x * 2; });
+  test::Image image = Make(map, {"--width", "20cm", "--dpi", "300", "--oversample", "1"});
+  EXPECT_EQ(image.width, 2362u);  // 20 / 2.54 x 300
+  EXPECT_EQ(image.height, 1417u);
+  // A PNG on paper is the picture alone, as large as fits inside the margins: 7.5 x 10 inches.
+  image = Make(map, {"--paper", "letter", "--margin", "0.5in", "--dpi", "20"});
+  EXPECT_EQ(image.width, 150u);
+  EXPECT_EQ(image.height, 90u);
+  // A tall map fills the height, the guides' 5 rows included.
+  const std::string tall = Map("tall.pgm", 60, 100, [](int, int y) { return y; });
+  image = Make(tall, {"--paper", "letter", "--margin", "0.5in", "--dpi", "20", "--guides"});
+  EXPECT_EQ(image.width, 117u);
+  EXPECT_EQ(image.height, 200u);
+  // A PDF is a page of the paper's size with the picture at its printed size in the middle.
+  struct Page {
+    Arguments options;
+    std::string mediaBox, image, placed;
+  };
+  const std::string pdf = dir / "out.pdf";
+  for (const Page& p : {Page{{"--paper", "a4"},
+                             "/MediaBox [0 0 595.2756 841.8898]",
+                             "/Width 374 /Height 224 ",
+                             "q 538.56 0 0 322.56 28.3578 259.6649 cm /Im0 Do Q"},
+                        Page{{"--paper", "a4", "--landscape"},
+                             "/MediaBox [0 0 841.8898 595.2756]",
+                             "/Width 545 /Height 327 ",
+                             "q 784.8 0 0 470.88 28.5449 62.1978 cm /Im0 Do Q"}}) {
+    Arguments args{map, "-o", pdf, "--dpi", "50"};
+    args.insert(args.end(), p.options.begin(), p.options.end());
+    ASSERT_EQ(Run(args), 0) << err.str();
+    const std::string bytes = ReadFile(pdf);
+    EXPECT_NE(bytes.find(p.mediaBox), std::string::npos) << p.mediaBox;
+    EXPECT_NE(bytes.find(p.image), std::string::npos) << p.image;
+    EXPECT_NE(bytes.find(p.placed), std::string::npos) << p.placed;
+    EXPECT_EQ(bytes.find("/Font"), std::string::npos);
+  }
+}
+
+TEST_F(MakeCommand, DotSizeMakesSquareDotsAndFollowsTheDpi) {
+  const std::string map = Map("map.pgm", 90, 12, [](int, int) { return 0; });
+  const test::Image image = Make(map, {"--oversample", "1", "--dot-size", "3"});
+  for (uint32_t y = 0; y < image.height; ++y) {
+    const uint32_t top = y / 3 * 3;
+    for (uint32_t x = 0; x < image.width; ++x) ASSERT_EQ(At(image, x, y), At(image, x, top));
+  }
+  bool differs = false;
+  for (uint32_t x = 0; x < image.width; ++x) differs |= At(image, x, 2) != At(image, x, 3);
+  EXPECT_TRUE(differs);
+  // The default is about 1/100 inch: 1 pixel at 100 dpi (the pictures made before dots had a
+  // size), 3 at 300.
+  struct Default {
+    Arguments given, same;
+  };
+  for (const Default& d : {Default{{}, {"--dot-size", "1"}},
+                           Default{{"--dpi", "300"}, {"--dpi", "300", "--dot-size", "3"}}}) {
+    Make(map, d.given);
+    const std::string byDefault = ReadFile(dir / "out.png");
+    Make(map, d.same);
+    EXPECT_EQ(ReadFile(dir / "out.png"), byDefault);
+  }
+}
+
 TEST_F(MakeCommand, GuidesAreTwoDotsOneFarSeparationApart) {
   const std::string map = Map("map.pgm", 400, 10, [](int, int) { return 0; });
   const test::Image image = Make(map, {"--guides", "--oversample", "1"});
@@ -311,6 +374,38 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"WidthZero", {"map.pgm", "-o", "out.png", "--width", "0"}, 2, "--width"},
         Refusal{"HeightHuge", {"map.pgm", "-o", "out.png", "--height", "40000"}, 2, "--height"},
         Refusal{"DpiLow", {"map.pgm", "-o", "out.png", "--dpi", "5"}, 2, "--dpi"},
+        Refusal{"WidthUnknownUnit", {"map.pgm", "-o", "out.png", "--width", "20km"}, 2, "--width"},
+        Refusal{"WidthPartPixel", {"map.pgm", "-o", "out.png", "--width", "10.5"}, 2, "--width"},
+        Refusal{"WidthLengthHuge",
+                {"map.pgm", "-o", "out.png", "--width", "100in", "--dpi", "400"},
+                2,
+                "--width"},
+        Refusal{"EyesLengthFar",
+                {"map.pgm", "-o", "out.png", "--eye-separation", "300mm"},
+                2,
+                "--eye-separation"},
+        Refusal{"DotSizeZero", {"map.pgm", "-o", "out.png", "--dot-size", "0"}, 2, "--dot-size"},
+        Refusal{"DotSizeWithPattern",
+                {"map.pgm", "-o", "out.png", "--pattern", "pattern.png", "--dot-size", "2"},
+                2,
+                "--pattern replaces the dots"},
+        Refusal{"PaperAndWidth",
+                {"map.pgm", "-o", "out.png", "--paper", "a4", "--width", "100"},
+                2,
+                "--paper sets the size"},
+        Refusal{"PaperUnknown", {"map.pgm", "-o", "out.png", "--paper", "b5"}, 2, "--paper takes"},
+        Refusal{"MarginFillsThePaper",
+                {"map.pgm", "-o", "out.png", "--paper", "a5", "--margin", "10cm"},
+                2,
+                "no room"},
+        Refusal{"LandscapeWithoutPaper",
+                {"map.pgm", "-o", "out.png", "--landscape"},
+                2,
+                "are for --paper"},
+        Refusal{"PaperTooManyPixels",
+                {"map.pgm", "-o", "out.png", "--paper", "tabloid", "--dpi", "4800"},
+                2,
+                "pixels on a side"},
         Refusal{"DpiText", {"map.pgm", "-o", "out.png", "--dpi", "1e9x"}, 2, "--dpi"},
         // Numbers are plain decimals: no hexadecimal, exponent, sign or space.
         Refusal{"DpiHex", {"map.pgm", "-o", "out.png", "--dpi", "0x10"}, 2, "--dpi"},

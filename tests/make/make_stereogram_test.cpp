@@ -54,6 +54,20 @@ TEST(ChooseOutputSize, KeepsTheAspectRatioAndItsLimits) {
     EXPECT_EQ(w, c.expectWidth);
     EXPECT_EQ(h, c.expectHeight);
   }
+  // Paper: as large as fits in the box, keeping the map's aspect ratio.
+  struct Fit {
+    uint32_t fitWidth, fitHeight, expectWidth, expectHeight;
+  };
+  for (const Fit f : {Fit{1000, 1000, 1000, 750}, Fit{1000, 600, 800, 600},
+                      Fit{1000, 750, 1000, 750}, Fit{2, 1, 1, 1}}) {
+    MakeSettings settings;
+    settings.fitWidth = f.fitWidth;
+    settings.fitHeight = f.fitHeight;
+    uint32_t w = 0, h = 0;
+    ChooseOutputSize(settings, 640, 480, w, h);
+    EXPECT_EQ(w, f.expectWidth) << f.fitWidth << " x " << f.fitHeight;
+    EXPECT_EQ(h, f.expectHeight) << f.fitWidth << " x " << f.fitHeight;
+  }
   MakeSettings settings;
   uint32_t w = 0, h = 0;
   settings.height = 30000;  // the width would be 40000
