@@ -16,7 +16,7 @@ _depthweave() {
     make)
       options="-o --width --height --dpi --eye-separation --depth-of-field --oversample --dots"
       options+=" --density --seed --pattern --cross-eyed --guides --method --paper --landscape"
-      options+=" --margin --dot-size --help"
+      options+=" --margin --dot-size --quiet --help"
       options+=" --yaw --pitch --roll --fov --zoom --relief --text --font --text-depth"
       pictures="@(png|PNG|pgm|PGM|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
     depth)

@@ -13,6 +13,7 @@
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "cli/printable_stream.h"
+#include "cli/progress_line.h"
 #include "cli/source_options.h"
 #include "depth/depth_map.h"
 #include "make/image_output.h"
@@ -21,6 +22,7 @@
 #include "platform/dos/runtime_error.h"
 #include "platform/host/host_output_error.h"
 #include "platform/host/standard_output.h"
+#include "platform/host/terminal_streams.h"
 
 namespace dw {
 namespace {
@@ -72,6 +74,7 @@ constexpr const char* kMakeUsage =
     "  --method METHOD          symmetric (default), or left-to-right: each dot\n"
     "                           copies the one a separation to its left, as the\n"
     "                           program's own views do\n"
+    "  --quiet                  no progress line on a terminal\n"
     "  --help                   show this text\n"
     "\n";
 
@@ -230,6 +233,35 @@ std::string ReadMakeSettings(ParsedArguments& parsed, MakeSettings& s) {
   return "";
 }
 
+// Makes the stereogram, with a progress line on the terminal when `progress`; the line is gone
+// before any message. 0, or 1 when the picture was not made (the reason said on err).
+int MakeWithProgress(MakeJob& job, bool progress, std::ostream& err) {
+  try {
+    TerminalProgress line(progress, StandardErrorColumns(), WriteToStandardError);
+    job.progress = [&line](uint64_t done, uint64_t total) { line.Update(done, total); };
+    MakeStereogram(job);
+  } catch (const DepthMapError& e) {
+    err << "depthweave make: " << OneLine(e.what()) << "\n";
+    return 1;
+  } catch (const MakeError& e) {
+    err << "depthweave make: " << OneLine(e.what()) << "\n";
+    return 1;
+  } catch (const RuntimeError& e) {
+    ReportRuntimeError(err, "make", e);
+    return 1;
+  } catch (const HostOutputError& e) {
+    ReportHostOutputError(err, "make", e);
+    return 1;
+  } catch (const ImageMemoryError& e) {
+    err << "depthweave make: " << OneLine(e.what()) << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "depthweave make: not enough memory\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
@@ -239,8 +271,8 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
       "--dots",   "--density",        "--seed",           "--pattern",
       "--method", "--paper",          "--margin",         "--dot-size"};
   values.insert(kSourceValueOptions.begin(), kSourceValueOptions.end());
-  ParsedArguments parsed =
-      ParseArguments(args, values, {"--cross-eyed", "--guides", "--landscape", "--help", "-h"});
+  ParsedArguments parsed = ParseArguments(
+      args, values, {"--cross-eyed", "--guides", "--landscape", "--quiet", "--help", "-h"});
   if (!parsed.error.empty()) return UsageError(err, parsed.error);
   if (std::string problem = EmptyNameProblem(parsed); !problem.empty()) {
     return UsageError(err, problem);
@@ -276,27 +308,8 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
                           "make", err)) {
     return 1;
   }
-  try {
-    MakeStereogram(job);
-  } catch (const DepthMapError& e) {
-    err << "depthweave make: " << OneLine(e.what()) << "\n";
-    return 1;
-  } catch (const MakeError& e) {
-    err << "depthweave make: " << OneLine(e.what()) << "\n";
-    return 1;
-  } catch (const RuntimeError& e) {
-    ReportRuntimeError(err, "make", e);
-    return 1;
-  } catch (const HostOutputError& e) {
-    ReportHostOutputError(err, "make", e);
-    return 1;
-  } catch (const ImageMemoryError& e) {
-    err << "depthweave make: " << OneLine(e.what()) << "\n";
-    return 1;
-  } catch (const std::bad_alloc&) {
-    err << "depthweave make: not enough memory\n";
-    return 1;
-  }
+  const bool progress = parsed.flags.count("--quiet") == 0 && StandardErrorIsTerminal();
+  if (const int code = MakeWithProgress(job, progress, err); code != 0) return code;
   if (!NamesStandardOutput(job.outputPath)) out << OneLine(job.outputPath) << "\n";
   return 0;
 }

@@ -123,6 +123,7 @@ struct Maker : GreyImageSink {
   std::vector<Band> bands;
   uint32_t bandRows = 1, inBand = 0, rowsRead = 0;
   uint32_t slot = 0;  // the slot being read into
+  uint32_t rowsWritten = 0;
   std::vector<RowWorker> workers;
   // Last: its threads use everything above and stop before any of it goes.
   BandPipeline pipeline;
@@ -363,10 +364,11 @@ void Maker::MakeRow(RowWorker& worker, Band& band, uint32_t i) {
 void Maker::Put(const uint8_t* pixels) {
   if (!dither) {
     WriteImageRow(output, pixels);
-    return;
+  } else {
+    DitherRow(ditherer, pixels, bits.data());
+    WriteImageRow(output, bits.data());
   }
-  DitherRow(ditherer, pixels, bits.data());
-  WriteImageRow(output, bits.data());
+  if (job.progress) job.progress(++rowsWritten, format.height);
 }
 
 void Maker::Finish() {

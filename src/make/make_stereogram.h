@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "depth/depth_source.h"
@@ -20,6 +21,8 @@ struct MakeJob {
   MakeSettings settings;
   DepthRequest source;  // how a model or words given as depth are drawn
   int threads = 0;      // 0: as many as the machine has, up to 2
+  // Told the rows written so far and the rows of the whole file, from the writing thread.
+  std::function<void(uint64_t done, uint64_t total)> progress;
 };
 
 // The output size for a depth map of the given size: both given, one given (the other keeps

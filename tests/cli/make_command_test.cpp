@@ -324,6 +324,35 @@ TEST_F(MakeCommand, StandardOutputGetsThePngAlone) {
   EXPECT_EQ(ReadFile(captured), expected);
 }
 
+// A make long enough to wait for shows its progress on a terminal's standard error, redrawn in
+// place and erased before the file's name; piped, or with --quiet, it says only the name.
+TEST_F(MakeCommand, ProgressOnATerminalOnly) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  Map("map.pgm", 100, 50, [](int x, int y) { return (x * y) % 256; });
+  TempDir programFolder;
+  const std::string make =
+      test::ShellQuoted(test::ProgramForOrdinaryUser(programFolder.path(), DEPTHWEAVE_BINARY)) +
+      " make map.pgm -o out.png --width 12000";
+  test::GiveToOrdinaryUser(dir.path());
+  const std::string in = "cd " + test::ShellQuoted(dir.path()) + " && ";
+  const auto onTerminal = [&](const std::string& options, const char* captured) {
+    const std::string line =
+        "script -qec " + test::ShellQuoted(make + options) + " /dev/null </dev/null >" + captured;
+    EXPECT_EQ(std::system(test::AsOrdinaryUser(in + line).c_str()), 0);
+    return ReadFile(dir / captured);
+  };
+  const std::string shown = onTerminal("", "terminal.txt");
+  EXPECT_NE(shown.find("%  "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" left\x1b[K"), std::string::npos) << shown;
+  EXPECT_EQ(shown.rfind("\r[", 0), 0u) << shown;
+  const std::string end = "\r\x1b[Kout.png\r\n";
+  ASSERT_GE(shown.size(), end.size());
+  EXPECT_EQ(shown.substr(shown.size() - end.size()), end);
+  EXPECT_EQ(onTerminal(" --quiet", "quiet.txt"), "out.png\r\n");
+  EXPECT_EQ(std::system(test::AsOrdinaryUser(in + make + " 2>&1 | cat >piped.txt").c_str()), 0);
+  EXPECT_EQ(ReadFile(dir / "piped.txt"), "out.png\n");
+}
+
 TEST_F(MakeCommand, Help) {
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_NE(out.str().find("Usage: depthweave make DEPTH"), std::string::npos);
