@@ -147,6 +147,7 @@ int RunDepth(const Arguments& args, std::ostream& out, std::ostream& err) {
       !NamesStandardOutput(output)) {
     return ReportUsageError(err, "depth", output + ": the output's name must end in .png");
   }
+  if (RefusesBinaryOnTerminal(output, "a PNG image", "depth", err)) return 1;
   MakeSettings size;
   DepthRequest limits;
   std::string problem = ReadSize(parsed, size);

@@ -8,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/file_kinds.h"
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "cli/printable_stream.h"
@@ -73,6 +74,9 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
   const std::string output = OptionValue(parsed, {"-o", "--output"});
   if (output.empty()) return ReportUsageError(err, "encode", "no output file given (-o OUT.RLE)");
   if (!OutputSparesInputs(output, input, {input}, "encode", err)) return 1;
+  if (const std::string name = OutputFormatProblem(output, {"rle"}); !name.empty()) {
+    return ReportUsageError(err, "encode", name);
+  }
 
   DepthSource source;
   if (parsed.values.count("--hfactor")) {

@@ -35,7 +35,7 @@ int Examine(const std::string& path, PictureFacts& facts, std::ostream& err) {
       ValidatePictureFile(batch->machine, path, app.picture->stereo.graphics, app.MessageText,
                           app.picture->decoder.buffer);
   auto refuse = [&] {
-    err << "depthweave info: " << OneLine(path) << ": " << VerdictProblem(verdict) << "\n";
+    err << "depthweave info: " << OneLine(path) << ": " << PictureProblem(path, verdict) << "\n";
     return 1;
   };
   if (verdict == PictureVerdict::ChecksumError) return refuse();

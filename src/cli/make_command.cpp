@@ -298,6 +298,8 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
     }
     job.kind = ImageFileKind::Png;
   }
+  const char* what = job.kind == ImageFileKind::Pdf ? "a PDF document" : "a PNG image";
+  if (RefusesBinaryOnTerminal(job.outputPath, what, "make", err)) return 1;
   if (const std::string problem = ReadMakeSettings(parsed, job.settings); !problem.empty()) {
     return UsageError(err, problem);
   }

@@ -7,6 +7,7 @@
 #include "cli/printable_stream.h"
 #include "platform/host/same_file.h"
 #include "platform/host/standard_output.h"
+#include "platform/host/terminal_streams.h"
 #include "postscript/postscript_writer.h"
 
 namespace dw {
@@ -90,6 +91,14 @@ bool MayWriteOutput(const OutputPlan& plan, const std::string& picture, const st
         << ": already written for another file; " << OneLine(picture) << " skipped\n";
     return false;
   }
+  return true;
+}
+
+bool RefusesBinaryOnTerminal(const std::string& output, const char* what, const char* command,
+                             std::ostream& err) {
+  if (!NamesStandardOutput(output) || !StandardOutputIsTerminal()) return false;
+  err << "depthweave " << command << ": standard output is a terminal, and " << what
+      << " is not written into it (name a file with -o, or send it on with > or |)\n";
   return true;
 }
 

@@ -48,4 +48,9 @@ bool OutputSparesInputs(const std::string& output, const std::string& owner,
 bool OutputsSpareInputs(const OutputPlan& plan, const std::vector<std::string>& pictures,
                         const std::string& extension, const char* command, std::ostream& err);
 
+// Whether `command` refuses to write `what` ("a PNG image") to `output`: binary bytes into a
+// terminal on standard output would garble it. When it does, one line says so on err.
+bool RefusesBinaryOnTerminal(const std::string& output, const char* what, const char* command,
+                             std::ostream& err);
+
 }  // namespace dw

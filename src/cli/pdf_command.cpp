@@ -49,6 +49,7 @@ std::string PrintPageContent(const std::string& title) {
 int WriteOnePdf(const std::string& path, const std::string& target, const PictureOptions& options,
                 const OutputPlan& plan, std::ostream& out, std::ostream& err) {
   if (!MayWriteOutput(plan, path, target, "pdf", err)) return 1;
+  if (RefusesBinaryOnTerminal(target, "a PDF document", "pdf", err)) return 1;
   try {
     auto batch = StartPictureBatch(path, kViewPostScript, options.settings);
     if (!PictureIsDrawable(*batch, path, err, "pdf")) return 1;

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "cli/file_kinds.h"
 #include "cli/printable_stream.h"
 
 namespace dw {
@@ -18,6 +19,13 @@ std::string ReadPictureOptions(const ParsedArguments& parsed, PictureOptions& op
   return "";
 }
 
+std::string PictureProblem(const std::string& path, PictureVerdict verdict) {
+  if (const char* format = KnownFormatOfFile(path); format != nullptr) {
+    return std::string("not a depth picture (") + format + ")";
+  }
+  return VerdictProblem(verdict);
+}
+
 bool PictureIsDrawable(Batch& batch, const std::string& path, std::ostream& err,
                        const char* command) {
   AppState& app = batch.app;
@@ -25,7 +33,7 @@ bool PictureIsDrawable(Batch& batch, const std::string& path, std::ostream& err,
                                                app.MessageText, app.picture->decoder.buffer);
   app.ChecksumOk = verdict == PictureVerdict::Valid;
   if (verdict == PictureVerdict::Valid) return true;
-  err << "depthweave " << command << ": " << OneLine(path) << ": " << VerdictProblem(verdict)
+  err << "depthweave " << command << ": " << OneLine(path) << ": " << PictureProblem(path, verdict)
       << "\n";
   return false;
 }

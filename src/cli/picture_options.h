@@ -22,6 +22,10 @@ struct PictureOptions {
 // Fills options from the parsed arguments; returns a problem text, empty when all is well.
 std::string ReadPictureOptions(const ParsedArguments& parsed, PictureOptions& options);
 
+// Why a file is not drawn: the verdict's reason, or, for a file of a common image or document
+// format, "not a depth picture (a PNG image)".
+std::string PictureProblem(const std::string& path, PictureVerdict verdict);
+
 // Validates the file as a picture action does; on refusal writes one line naming the file and
 // the reason and returns false.
 bool PictureIsDrawable(Batch& batch, const std::string& path, std::ostream& err,

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/arguments.h"
+#include "cli/file_kinds.h"
 #include "cli/printable_stream.h"
 
 namespace dw {
@@ -32,6 +33,11 @@ int RunPrintCommand(const Arguments& args, const char* command, const char* usag
     return 1;
   }
   if (!OutputsSpareInputs(plan, parsed.positional, extension, command, err)) return 1;
+  if (!plan.intoFolder) {
+    if (const std::string name = OutputFormatProblem(plan.option, {extension}); !name.empty()) {
+      return ReportUsageError(err, command, name);
+    }
+  }
   int failed = 0;
   for (const std::string& path : parsed.positional) {
     const std::string target = OutputFor(plan, path, extension);

@@ -7,6 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/batch.h"
 #include "cli/commands.h"
+#include "cli/file_kinds.h"
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "cli/print_dots.h"
@@ -107,6 +108,12 @@ int RunRender(const Arguments& args, std::ostream& out, std::ostream& err) {
     return 1;
   }
   if (!OutputsSpareInputs(plan, parsed.positional, "png", "render", err)) return 1;
+  if (!plan.intoFolder) {
+    if (const std::string name = OutputFormatProblem(plan.option, {"png"}); !name.empty()) {
+      return ReportUsageError(err, "render", name);
+    }
+  }
+  if (RefusesBinaryOnTerminal(plan.option, "a PNG image", "render", err)) return 1;
   int failed = 0;
   for (const std::string& path : parsed.positional) {
     const std::string output = OutputFor(plan, path, "png");

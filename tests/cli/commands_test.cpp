@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -134,6 +135,9 @@ TEST_F(Commands, BadInputsAreRefusedCleanly) {
       {"cut header", test::WithChecksum("Title"), "ends inside its header"},
       {"empty", std::string(1, '\0'), "checksum error"},
       {"damaged", test::WithChecksum("T\r\n\"\"+!c+!"), "damaged picture data"},
+      {"a PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+       "not a depth picture (a PNG image)"},
+      {"a PDF", "%PDF-1.4\n%\xe2\xe3\n", "not a depth picture (a PDF document)"},
   };
   for (const Case& c : cases) {
     TempDir here;
@@ -157,6 +161,68 @@ TEST_F(Commands, BadInputsAreRefusedCleanly) {
           << c.what << " " << args[0];
     }
   }
+}
+
+// An output named as another format is refused before anything is written, naming the
+// extension the command's format takes.
+TEST_F(Commands, OutputsNamedAsAnotherFormatAreRefused) {
+  WriteFile(dir / "map.pgm", "P2\n2 1\n255\n0 255\n");
+  struct Case {
+    Arguments args;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"render", picture, "-o", dir / "x.jpg"},
+       "JPEG files are not written here; the output's "
+       "name must end in .png"},
+      {{"render", picture, "-o", dir / "x.webp", "--view", "print"}, "must end in .png"},
+      {{"pdf", picture, "-o", dir / "x.png"}, "PNG files are not written here"},
+      {{"ps", picture, "-o", dir / "x.pdf"}, "must end in .ps"},
+      {{"encode", dir / "map.pgm", "-o", dir / "x.png"}, "must end in .rle"},
+  };
+  const size_t files = FilesIn();
+  for (const Case& c : cases) {
+    const Outcome o = RunCli(c.args);
+    EXPECT_EQ(o.code, 2) << c.args[0];
+    EXPECT_EQ(o.err.rfind("depthweave " + c.args[0] + ": " + c.args[3] + ": ", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+    EXPECT_EQ(FilesIn(), files);
+  }
+}
+
+// Binary output is not poured into a terminal on standard output; text (PostScript) is.
+TEST_F(Commands, BinaryIsNotWrittenToATerminal) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  WriteFile(dir / "map.pgm", "P2\n2 1\n255\n0 255\n");
+  TempDir programFolder;
+  const std::string program =
+      test::ShellQuoted(test::ProgramForOrdinaryUser(programFolder.path(), DEPTHWEAVE_BINARY));
+  test::GiveToOrdinaryUser(dir.path());
+  struct Case {
+    std::string arguments, said;
+  };
+  for (const Case& c :
+       {Case{"make map.pgm -o -", "a PNG image"},
+        Case{"make map.pgm -o /dev/stdout", "a PNG image"},
+        Case{"depth map.pgm -o -", "a PNG image"}, Case{"render stripes.rle -o -", "a PNG image"},
+        Case{"pdf stripes.rle -o -", "a PDF document"}}) {
+    const std::string line = "cd " + test::ShellQuoted(dir.path()) + " && script -qec " +
+                             test::ShellQuoted(program + " " + c.arguments) +
+                             " /dev/null </dev/null >shown.txt";
+    const int status = std::system(test::AsOrdinaryUser(line).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.arguments;
+    const std::string shown = ReadFile(dir / "shown.txt");
+    EXPECT_NE(shown.find("standard output is a terminal, and " + c.said + " is not written"),
+              std::string::npos)
+        << c.arguments << ": " << shown;
+    EXPECT_EQ(shown.find("\x89PNG"), std::string::npos) << c.arguments;
+    EXPECT_EQ(shown.find("%PDF"), std::string::npos) << c.arguments;
+  }
+  const std::string ps = "cd " + test::ShellQuoted(dir.path()) + " && script -qec " +
+                         test::ShellQuoted(program + " ps stripes.rle -o -") +
+                         " /dev/null </dev/null >shown.txt";
+  EXPECT_EQ(std::system(test::AsOrdinaryUser(ps).c_str()), 0);
+  EXPECT_EQ(ReadFile(dir / "shown.txt").rfind("%!PS", 0), 0u);
 }
 
 TEST_F(Commands, PsWritesBesideThePictureOrWhereAsked) {
@@ -213,12 +279,20 @@ TEST_F(Commands, PsIntoAFolderThatCannotTakeItFailsCleanly) {
     for (const char* command : {"ps", "render", "encode"}) {
       // -o DIR/ is a folder for ps and render: see PicturesIntoAFolder.
       if (c.target.back() == '/' && std::string(command) != "encode") continue;
-      SCOPED_TRACE(c.target + " " + command);
-      Arguments args = {command, picture, "-o", c.target};
+      // Each named as its own format: render writes a PNG, encode a depth picture.
+      std::string target = c.target;
+      const std::string own = std::string(command) == "render"   ? ".png"
+                              : std::string(command) == "encode" ? ".rle"
+                                                                 : ".ps";
+      if (target.size() > 3 && target.compare(target.size() - 3, 3, ".ps") == 0) {
+        target.replace(target.size() - 3, 3, own);
+      }
+      SCOPED_TRACE(target + " " + command);
+      Arguments args = {command, picture, "-o", target};
       if (std::string(command) == "encode") args[1] = maps / "map.pgm";
       Outcome o = RunCli(args);
       EXPECT_EQ(o.code, 1);
-      EXPECT_NE(o.err.find(c.target + ": " + c.problem), std::string::npos) << o.err;
+      EXPECT_NE(o.err.find(target + ": " + c.problem), std::string::npos) << o.err;
       EXPECT_EQ(FilesIn(), 2u);
       EXPECT_TRUE(fs::is_empty(dir / "sub"));
     }

@@ -234,6 +234,7 @@ class InPlaceOutput : public OutputSafety {
     fs::create_directory(dir / "shut");
     WriteFile(dir / "shut/out.ps", kEarlier);
     WriteFile(dir / "shut/out.png", kEarlier);
+    WriteFile(dir / "shut/out.rle", kLonger);
     fs::permissions(dir / "shut/out.png", fs::perms(0644));
     test::GiveToOrdinaryUser(errorsDir.path());
     test::GiveToOrdinaryUser(scratch.path());
@@ -261,6 +262,7 @@ class InPlaceOutput : public OutputSafety {
     return st.st_ino;
   }
   static constexpr const char* kEarlier = "an earlier document\n";
+  const std::string kLonger = std::string(1 << 18, '#') + "\n";  // than any picture encoded
   TempDir scratch;
 };
 
@@ -282,7 +284,7 @@ TEST_F(InPlaceOutput, TheEarlierBytesStayUntilTheNewOnesAreComplete) {
       {"ps of a damaged picture", "$B ps damaged.rle -o shut/out.ps", "shut/out.ps", 1, kEarlier},
       {"ps", "$B ps stripes.rle -o shut/out.ps", "shut/out.ps", 0, document},
       {"make", "$B make map.pgm -o shut/out.png --width 64", "shut/out.png", 0, made},
-      {"a shorter file", "$B encode map.pgm -o shut/out.ps", "shut/out.ps", 0, encoded},
+      {"a shorter file", "$B encode map.pgm -o shut/out.rle", "shut/out.rle", 0, encoded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -498,10 +500,11 @@ TEST_F(OutputSafety, TheLongestNamesCanBeWritten) {
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_TRUE(ReadFile(target) == document);
     fs::remove(target);
-    o = RunCli({"encode", dir / "map.pgm", "-o", target});
+    const std::string encoded = dir / (std::string(length - 4, 'n') + ".rle");
+    o = RunCli({"encode", dir / "map.pgm", "-o", encoded});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_TRUE(NoHiddenFiles());
-    fs::remove(target);
+    fs::remove(encoded);
   }
 }
 
@@ -512,6 +515,7 @@ TEST_F(OutputSafety, NothingWaitsOnAFifo) {
   test::GiveToOrdinaryUser(errorsDir.path());
   ASSERT_EQ(::mkfifo((dir / "fifo.rle").c_str(), 0666), 0);
   ASSERT_EQ(::mkfifo((dir / "stripes.ps").c_str(), 0666), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0666), 0);
   WriteFile(dir / "keys.txt", "c <F3> <Enter> <Enter>\n");
   struct Case {
     const char* command;
@@ -524,8 +528,8 @@ TEST_F(OutputSafety, NothingWaitsOnAFifo) {
       {"$B encode fifo.rle -o out.rle", "fifo.rle: is not a regular file"},
       {"$B replay fifo.rle --snapshots shots", "fifo.rle: not a regular file"},
       {"$B ps stripes.rle", "stripes.ps: no program is reading the FIFO"},
-      {"$B ps stripes.rle -o fifo.rle", "fifo.rle: no program is reading the FIFO"},
-      {"$B render stripes.rle -o fifo.rle", "fifo.rle: no program is reading the FIFO"},
+      {"$B ps stripes.rle -o ./stripes.ps", "stripes.ps: no program is reading the FIFO"},
+      {"$B render stripes.rle -o fifo.png", "fifo.png: no program is reading the FIFO"},
       // The menu's export beside the picture, named as the FIFO is.
       {"env DEPTHWEAVE_DRIVE_C=. $B replay keys.txt --snapshots shots",
        "C:\\STRIPES.ps: no program is reading the FIFO"},
