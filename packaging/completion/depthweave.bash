@@ -12,7 +12,7 @@ _depthweave() {
     info) options="--help" pictures="@(rle|RLE)" ;;
     ps | pdf) options="-o --density --invert --help" pictures="@(rle|RLE)" ;;
     render) options="-o --view --red-blue --density --invert --help" pictures="@(rle|RLE)" ;;
-    encode) options="-o --title --hfactor --vfactor --help" pictures="@(png|PNG|pgm|PGM)" ;;
+    encode) options="-o --title --hfactor --vfactor --stretch --help" pictures="@(png|PNG|pgm|PGM)" ;;
     make)
       options="-o --width --height --dpi --eye-separation --depth-of-field --oversample --dots"
       options+=" --density --seed --pattern --cross-eyed --guides --method --paper --landscape"

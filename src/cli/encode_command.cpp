@@ -23,16 +23,17 @@ namespace {
 
 constexpr const char* kEncodeUsage =
     "Usage: depthweave encode DEPTH.(png|pgm) -o OUT.RLE [--title T] [--hfactor N]\n"
-    "                         [--vfactor N]\n"
+    "                         [--vfactor N] [--stretch]\n"
     "Makes a depth picture from a grey depth map: white is near (level 63), black\n"
     "far (0). The map (PNG, or PGM P2/P5) is averaged onto 512/hfactor x 512/vfactor\n"
-    "samples.\n"
+    "samples, as large as fits keeping its aspect ratio, the rest far (0).\n"
     "\n"
     "Options:\n"
     "  -o OUT        the depth picture to write; '-' for standard output\n"
     "  --title T     its title (default: the depth map's name without its extension)\n"
     "  --hfactor N   horizontal repeat factor: 1, 2, 4, 8, 16, 32 or 64 (default 1)\n"
     "  --vfactor N   vertical repeat factor: 1..93 (default 1)\n"
+    "  --stretch     stretch the map over the whole picture instead\n"
     "  --help        show this text\n";
 
 constexpr int kPictureRows = 512;
@@ -52,11 +53,26 @@ std::string TitleFromPath(const std::string& path) {
   return name.empty() ? std::string("Depth map") : name;
 }
 
+// The repeat factors from the options; a problem, or "" when they are good.
+std::string ReadFactors(ParsedArguments& parsed, DepthSource& source) {
+  if (parsed.values.count("--hfactor")) {
+    std::optional<int> h = ParseNumber(parsed.values["--hfactor"], 1, 64);
+    if (!h || 512 % *h != 0) return "--hfactor must be 1, 2, 4, 8, 16, 32 or 64";
+    source.horizontalFactor = *h;
+  }
+  if (parsed.values.count("--vfactor")) {
+    std::optional<int> v = ParseNumber(parsed.values["--vfactor"], 1, 93);
+    if (!v) return "--vfactor must be a whole number from 1 to 93";
+    source.verticalFactor = *v;
+  }
+  return "";
+}
+
 }  // namespace
 
 int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
   ParsedArguments parsed = ParseArguments(
-      args, {"-o", "--output", "--title", "--hfactor", "--vfactor"}, {"--help", "-h"});
+      args, {"-o", "--output", "--title", "--hfactor", "--vfactor"}, {"--stretch", "--help", "-h"});
   if (!parsed.error.empty()) return ReportUsageError(err, "encode", parsed.error);
   if (std::string problem = EmptyNameProblem(parsed); !problem.empty()) {
     return ReportUsageError(err, "encode", problem);
@@ -79,17 +95,8 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
   }
 
   DepthSource source;
-  if (parsed.values.count("--hfactor")) {
-    std::optional<int> h = ParseNumber(parsed.values["--hfactor"], 1, 64);
-    if (!h || 512 % *h != 0) {
-      return ReportUsageError(err, "encode", "--hfactor must be 1, 2, 4, 8, 16, 32 or 64");
-    }
-    source.horizontalFactor = *h;
-  }
-  if (parsed.values.count("--vfactor")) {
-    std::optional<int> v = ParseNumber(parsed.values["--vfactor"], 1, 93);
-    if (!v) return ReportUsageError(err, "encode", "--vfactor must be a whole number from 1 to 93");
-    source.verticalFactor = *v;
+  if (const std::string problem = ReadFactors(parsed, source); !problem.empty()) {
+    return ReportUsageError(err, "encode", problem);
   }
   if (parsed.values.count("--title")) {
     source.title = parsed.values["--title"];
@@ -110,8 +117,12 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err) {
         << " does not divide 512; the picture has " << rows * source.verticalFactor << " rows\n";
   }
   try {
+    DepthMapFit fit;
+    fit.keepAspect = parsed.flags.count("--stretch") == 0;
+    fit.sampleWidth = source.horizontalFactor;
+    fit.sampleHeight = source.verticalFactor;
     source.rows = ReadDepthMap(input, static_cast<uint32_t>(kPictureRows / source.horizontalFactor),
-                               static_cast<uint32_t>(rows));
+                               static_cast<uint32_t>(rows), kMaxDepthMapPixels, fit);
     const std::string bytes = WriteDepthPicture(source);
     const DosState dos = HostFileAccess();
     TextFileWriter writer;

@@ -37,12 +37,21 @@ struct GreyImageSink {
 void ReadGreyImage(const std::string& path, GreyImageSink& sink,
                    uint64_t maxPixels = kMaxDepthMapPixels);
 
+// How a map fills the grid: stretched to all of it, or as large as fits keeping its aspect
+// ratio, centred, the rest far (level 0); each sample stands for sampleWidth x sampleHeight
+// pixels of the picture.
+struct DepthMapFit {
+  bool keepAspect = false;
+  double sampleWidth = 1, sampleHeight = 1;
+};
+
 // Reads the PNG or PGM image at path and resamples it to width x height depth levels.
 // Throws DepthMapError naming the file for a missing, unreadable, malformed, truncated, empty
 // or oversized image (more than maxPixels, or a side above kMaxDepthMapSide), or for a name
 // that is not a regular file (refused before it is opened: a FIFO would wait).
 std::vector<std::vector<uint8_t>> ReadDepthMap(const std::string& path, uint32_t width,
                                                uint32_t height,
-                                               uint64_t maxPixels = kMaxDepthMapPixels);
+                                               uint64_t maxPixels = kMaxDepthMapPixels,
+                                               const DepthMapFit& fit = {});
 
 }  // namespace dw

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -77,19 +79,42 @@ void ReadGreyImage(const std::string& path, GreyImageSink& sink, uint64_t maxPix
 }
 
 std::vector<std::vector<uint8_t>> ReadDepthMap(const std::string& path, uint32_t width,
-                                               uint32_t height, uint64_t maxPixels) {
+                                               uint32_t height, uint64_t maxPixels,
+                                               const DepthMapFit& fit) {
   struct ResamplingSink : GreyImageSink {
     BoxResampler resampler;
-    uint32_t width = 0, height = 0;
+    DepthMapFit fit;
+    uint32_t width = 0, height = 0;  // the grid
+    uint32_t usedWidth = 0, usedHeight = 0;
     void Begin(uint32_t sourceWidth, uint32_t sourceHeight, double white) override {
-      StartResample(resampler, sourceWidth, sourceHeight, width, height, white);
+      usedWidth = width;
+      usedHeight = height;
+      if (fit.keepAspect) {
+        const double scale = std::min(width * fit.sampleWidth / sourceWidth,
+                                      height * fit.sampleHeight / sourceHeight);
+        const auto samples = [](double pixels, double each, uint32_t most) {
+          return static_cast<uint32_t>(
+              std::clamp(std::round(pixels / each), 1.0, static_cast<double>(most)));
+        };
+        usedWidth = samples(sourceWidth * scale, fit.sampleWidth, width);
+        usedHeight = samples(sourceHeight * scale, fit.sampleHeight, height);
+      }
+      StartResample(resampler, sourceWidth, sourceHeight, usedWidth, usedHeight, white);
     }
     void Row(const double* grey) override { AddSourceRow(resampler, grey); }
   } sink;
+  sink.fit = fit;
   sink.width = width;
   sink.height = height;
   ReadGreyImage(path, sink, maxPixels);
-  return FinishResample(sink.resampler);
+  std::vector<std::vector<uint8_t>> used = FinishResample(sink.resampler);
+  if (sink.usedWidth == width && sink.usedHeight == height) return used;
+  std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(width, 0));
+  const uint32_t left = (width - sink.usedWidth) / 2, top = (height - sink.usedHeight) / 2;
+  for (uint32_t y = 0; y < sink.usedHeight; ++y) {
+    std::copy(used[y].begin(), used[y].end(), rows[top + y].begin() + left);
+  }
+  return rows;
 }
 
 }  // namespace dw

@@ -320,6 +320,33 @@ TEST_F(EncodeCommand, FactorsSetTheGridAndTheTitleLine) {
   EXPECT_EQ(ReadFile(dir / "out.rle").substr(0, 9), "a[b]c/d\r\n");
 }
 
+// A map of another shape than the picture keeps it, as large as fits and centred, the rest
+// far; --stretch spreads it over the whole picture.
+TEST_F(EncodeCommand, AMapKeepsItsShapeUnlessStretched) {
+  struct Case {
+    int width, height;
+    Arguments options;
+    int from, to;  // the white rows (wide maps) or columns (tall ones): 500 x 512 / 1200 = 213
+  };
+  for (const Case& c :
+       {Case{1200, 500, {}, 149, 362}, Case{500, 1200, {}, 149, 362},
+        Case{1200, 500, {"--vfactor", "4"}, 148, 360},
+        Case{500, 1200, {"--hfactor", "4"}, 148, 360}, Case{1200, 500, {"--stretch"}, 0, 512}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " +
+                 (c.options.empty() ? "" : c.options[0]));
+    WriteFile(dir / "map.pgm",
+              Pgm("P5", c.width, c.height, 255, std::vector<int>(size_t(c.width) * c.height, 255)));
+    const std::vector<DepthRow> rows = Encode(dir / "map.pgm", c.options);
+    ASSERT_EQ(rows.size(), 512u);
+    for (int y = 0; y < 512; ++y) {
+      for (int x = 0; x < 512; ++x) {
+        const int along = c.width > c.height ? y : x;
+        ASSERT_EQ(rows[y][x], along >= c.from && along < c.to ? 63 : 0) << "x " << x << " y " << y;
+      }
+    }
+  }
+}
+
 TEST_F(EncodeCommand, VerticalFactorThatDoesNotDivide512StopsShort) {
   WriteFile(dir / "map.pgm", Pgm("P2", 1, 1, 9, {9}));
   std::vector<DepthRow> rows = Encode(dir / "map.pgm", {"--vfactor=3"});
