@@ -103,6 +103,9 @@ bool JpegReadRow(JpegReading& r, JSAMPROW row) {
 std::string JpegProblem(const JpegReading& r, FILE* file) {
   if (std::ferror(file)) return std::string("cannot read the file: ") + std::strerror(errno);
   if (r.truncated) return "the JPEG data is truncated";
+  if (r.error.msg_code == JERR_NO_BACKING_STORE) {
+    return "the progressive JPEG image is too large (at most 512 MiB are held while it is read)";
+  }
   if (r.message[0] == '\0') return "bad JPEG data";
   return std::string("bad JPEG data (") + r.message + ")";
 }
