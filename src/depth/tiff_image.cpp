@@ -1,7 +1,7 @@
 // TIFF images read row by row through libtiff: grey or RGB (as its luminance), 8- or 16-bit
-// integer samples (white 255 or 65535) or 32-bit floating-point ones (white 1.0), the first
-// image of the file. libtiff's messages go to handlers of this read alone, never to stderr; the
-// first error becomes the refusal's reason.
+// integer samples (white 255 or 65535) or 32-bit floating-point ones (white 1.0), in strips or
+// in tiles (a row of tiles held at a time), the first image of the file. libtiff's messages go to
+// handlers of this read alone, never to stderr; the first error becomes the refusal's reason.
 #include <sys/stat.h>
 #include <tiffio.h>
 
@@ -22,6 +22,8 @@ namespace {
 // No single block libtiff takes for a file (a strip's data, a table) may be larger.
 constexpr tmsize_t kMaxTiffAllocation = 256 << 20;
 constexpr uint16_t kMaxTiffSamples = 16;
+constexpr uint64_t kMaxTileBytes = 64ull << 20;
+constexpr uint64_t kMaxTileRowBytes = 256ull << 20;
 
 struct TiffReading {
   FILE* file = nullptr;
@@ -97,6 +99,7 @@ struct TiffLayout {
   uint16_t bits = 0, samples = 0, format = SAMPLEFORMAT_UINT, planar = PLANARCONFIG_CONTIG;
   uint16_t photometric = PHOTOMETRIC_MINISBLACK;
   bool colour = false, inverted = false;
+  size_t pixelBytes = 0;
   double white = 255.0;
 };
 
@@ -117,7 +120,6 @@ TiffLayout TiffLayoutOf(const std::string& path, TIFF* tiff, const TiffReading& 
     Refuse(path, "bad TIFF data (no image size)");
   }
   CheckSize(path, l.width, l.height, maxPixels);
-  if (TIFFIsTiled(tiff)) Refuse(path, "tiled TIFF images are not read (striped ones are)");
   TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &l.bits);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &l.format);
@@ -145,7 +147,8 @@ TiffLayout TiffLayoutOf(const std::string& path, TIFF* tiff, const TiffReading& 
   if (l.samples > 1 && l.planar != PLANARCONFIG_CONTIG) {
     Refuse(path, "TIFF images with a plane for each sample are not read");
   }
-  if (TIFFScanlineSize64(tiff) < uint64_t{l.width} * l.samples * (l.bits / 8)) {
+  l.pixelBytes = size_t{l.samples} * (l.bits / 8);
+  if (TIFFScanlineSize64(tiff) < uint64_t{l.width} * l.pixelBytes) {
     Refuse(path, TiffProblem(r));
   }
   return l;
@@ -178,6 +181,42 @@ void GreyOfTiffRow(const TiffLayout& l, const uint8_t* row, double* grey) {
   }
 }
 
+// A tiled image: each row of tiles is put together into the rows it holds.
+void ReadTiles(const std::string& path, TIFF* tiff, const TiffReading& r, const TiffLayout& l,
+               GreyImageSink& sink) {
+  uint32_t tileWidth = 0, tileHeight = 0;
+  TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+  TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+  const uint64_t tileBytes = uint64_t{tileWidth} * tileHeight * l.pixelBytes;
+  const uint64_t rowBytes = uint64_t{l.width} * l.pixelBytes;
+  if (tileBytes == 0 || static_cast<uint64_t>(TIFFTileSize64(tiff)) < tileBytes) {
+    Refuse(path, "bad TIFF data (tiles of " + std::to_string(tileWidth) + " x " +
+                     std::to_string(tileHeight) + " pixels)");
+  }
+  if (tileBytes > kMaxTileBytes || rowBytes * tileHeight > kMaxTileRowBytes) {
+    Refuse(path, "the TIFF image's tiles are too large (" + std::to_string(tileWidth) + " x " +
+                     std::to_string(tileHeight) + " pixels)");
+  }
+  std::vector<uint8_t> tile(static_cast<size_t>(TIFFTileSize64(tiff)));
+  std::vector<uint8_t> band(rowBytes * tileHeight);
+  std::vector<double> grey(l.width);
+  for (uint32_t top = 0; top < l.height; top += tileHeight) {
+    const uint32_t rows = std::min(tileHeight, l.height - top);
+    for (uint32_t left = 0; left < l.width; left += tileWidth) {
+      if (TIFFReadTile(tiff, tile.data(), left, top, 0, 0) < 0) Refuse(path, TiffProblem(r));
+      const size_t bytes = std::min(tileWidth, l.width - left) * l.pixelBytes;
+      for (uint32_t y = 0; y < rows; ++y) {
+        std::memcpy(&band[y * rowBytes + left * l.pixelBytes],
+                    &tile[size_t{y} * tileWidth * l.pixelBytes], bytes);
+      }
+    }
+    for (uint32_t y = 0; y < rows; ++y) {
+      GreyOfTiffRow(l, &band[y * rowBytes], grey.data());
+      sink.Row(grey.data());
+    }
+  }
+}
+
 }  // namespace
 
 void ReadTiff(const std::string& path, FILE* file, GreyImageSink& sink, uint64_t maxPixels) {
@@ -187,6 +226,10 @@ void ReadTiff(const std::string& path, FILE* file, GreyImageSink& sink, uint64_t
   if (!tiff) Refuse(path, TiffProblem(r));
   const TiffLayout l = TiffLayoutOf(path, tiff.get(), r, maxPixels);
   sink.Begin(l.width, l.height, l.white);
+  if (TIFFIsTiled(tiff.get())) {
+    ReadTiles(path, tiff.get(), r, l, sink);
+    return;
+  }
   std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize64(tiff.get())));
   std::vector<double> grey(l.width);
   for (uint32_t y = 0; y < l.height; ++y) {

@@ -93,7 +93,22 @@ struct TiffSpec {
   bool whiteIsZero = false;  // stores white - sample
   const char* mode = "w";    // "wb": big-endian
   uint16_t compression = COMPRESSION_NONE;
+  uint32_t tile = 0;  // the side of square tiles; 0: strips
 };
+
+// Writes rows [top, top + tile) of samples as tiles across the image.
+void WriteTileRow(TIFF* tiff, const std::vector<uint8_t>& rows, size_t rowBytes, size_t pixelBytes,
+                  uint32_t top, uint32_t tile) {
+  std::vector<uint8_t> buffer(size_t{tile} * tile * pixelBytes);
+  for (size_t left = 0; left * pixelBytes < rowBytes; left += tile) {
+    std::fill(buffer.begin(), buffer.end(), 0);
+    for (uint32_t y = 0; y < tile && (y + 1) * rowBytes <= rows.size(); ++y) {
+      const size_t bytes = std::min(size_t{tile} * pixelBytes, rowBytes - left * pixelBytes);
+      std::memcpy(&buffer[y * tile * pixelBytes], &rows[y * rowBytes + left * pixelBytes], bytes);
+    }
+    ASSERT_GE(TIFFWriteTile(tiff, buffer.data(), static_cast<uint32_t>(left), top, 0, 0), 0);
+  }
+}
 
 void WriteTiff(const std::string& path, const Pixels& p, const TiffSpec& s) {
   TIFF* tiff = TIFFOpen(path.c_str(), s.mode);
@@ -109,9 +124,15 @@ void WriteTiff(const std::string& path, const Pixels& p, const TiffSpec& s) {
                                : PHOTOMETRIC_MINISBLACK);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, s.compression);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 7);
+  if (s.tile != 0) {
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, s.tile);
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, s.tile);
+  } else {
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 7);
+  }
   const size_t rowSamples = size_t{p.width} * p.channels;
-  std::vector<uint8_t> row(rowSamples * 4);
+  const size_t sampleBytes = s.real ? 4 : s.bits / 8, rowBytes = rowSamples * sampleBytes;
+  std::vector<uint8_t> row(rowSamples * 4), tileRows;
   for (uint32_t y = 0; y < p.height; ++y) {
     for (size_t i = 0; i < rowSamples; ++i) {
       const size_t index = y * rowSamples + i;
@@ -126,7 +147,15 @@ void WriteTiff(const std::string& path, const Pixels& p, const TiffSpec& s) {
         row[i] = static_cast<uint8_t>(v);
       }
     }
-    ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
+    if (s.tile == 0) {
+      ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
+      continue;
+    }
+    tileRows.insert(tileRows.end(), row.begin(), row.begin() + rowBytes);
+    if ((y + 1) % s.tile == 0 || y + 1 == p.height) {
+      WriteTileRow(tiff, tileRows, rowBytes, sampleBytes * p.channels, y / s.tile * s.tile, s.tile);
+      tileRows.clear();
+    }
   }
   TIFFClose(tiff);
 }
@@ -224,6 +253,10 @@ const std::vector<TwinCase>& TwinCases() {
        },
        0},
       {"TIFF 16-bit RGB", 3, 16, [](auto& f, auto& p) { WriteTiff(f, p, {}); }, 0},
+      {"TIFF 16-bit RGB in tiles", 3, 16, [](auto& f, auto& p) { WriteTiff(f, p, {.tile = 32}); },
+       0},
+      {"TIFF floating point in tiles", 1, 16,
+       [](auto& f, auto& p) { WriteTiff(f, p, {.real = true, .tile = 16}); }, 1e-7},
       {"TIFF floating point", 1, 16, [](auto& f, auto& p) { WriteTiff(f, p, {.real = true}); },
        1e-7},
       {"WebP lossless grey", 1, 8, [](auto& f, auto& p) { WriteWebp(f, p, true); }, 0},
@@ -320,7 +353,9 @@ TEST(ImageFormats, BrokenFilesAreRefusedInOneLine) {
   const Pixels pixels = Bumps(1, 40, 30);
   WriteJpeg(dir / "good.jpg", pixels, false);
   WriteTiff(dir / "good.tif", pixels, {.bits = 8});
+  WriteTiff(dir / "tiled.tif", pixels, {.bits = 8, .tile = 16});
   WriteWebp(dir / "good.webp", pixels, true);
+  const std::string tiled = ReadFile(dir / "tiled.tif");
   const std::string jpeg = ReadFile(dir / "good.jpg"), tiff = ReadFile(dir / "good.tif"),
                     webp = ReadFile(dir / "good.webp");
   struct Case {
@@ -348,6 +383,11 @@ TEST(ImageFormats, BrokenFilesAreRefusedInOneLine) {
       {"TIFF of CMYK", WithTiffTag(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED),
        "TIFF colour model 5 is not read"},
       {"TIFF with strips past its end", WithTiffTag(tiff, TIFFTAG_STRIPOFFSETS, 1u << 30), "TIFF"},
+      {"TIFF of tiles larger than held",
+       WithTiffTag(WithTiffTag(tiled, TIFFTAG_TILEWIDTH, 16384), TIFFTAG_TILELENGTH, 16384),
+       "the TIFF image's tiles are too large (16384 x 16384 pixels)"},
+      {"TIFF of tiles cut short", tiled.substr(0, tiled.size() - 200),
+       "the TIFF data is truncated"},
       {"TIFF above the pixel limit", tiff, "too large (40 x 30 pixels", 1000},
       {"WebP header only", std::string("RIFF\x04\0\0\0WEBP", 12), "bad WebP data"},
       {"WebP cut short", webp.substr(0, webp.size() / 2), "the WebP data is truncated"},
