@@ -12,17 +12,19 @@ _depthweave() {
     info) options="--help" pictures="@(rle|RLE)" ;;
     ps | pdf) options="-o --density --invert --help" pictures="@(rle|RLE)" ;;
     render) options="-o --view --red-blue --density --invert --help" pictures="@(rle|RLE)" ;;
-    encode) options="-o --title --hfactor --vfactor --stretch --help" pictures="@(png|PNG|pgm|PGM)" ;;
+    encode)
+      options="-o --title --hfactor --vfactor --stretch --help"
+      pictures="@(png|PNG|pgm|PGM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP)" ;;
     make)
       options="-o --width --height --dpi --eye-separation --depth-of-field --oversample --dots"
       options+=" --density --seed --pattern --cross-eyed --guides --method --paper --landscape"
       options+=" --margin --dot-size --quiet --help"
       options+=" --yaw --pitch --roll --fov --zoom --relief --text --font --text-depth"
-      pictures="@(png|PNG|pgm|PGM|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
+      pictures="@(png|PNG|pgm|PGM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
     depth)
       options="-o --width --height --yaw --pitch --roll --fov --zoom --relief --text --font"
       options+=" --text-depth --help"
-      pictures="@(png|PNG|pgm|PGM|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
+      pictures="@(png|PNG|pgm|PGM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
     replay) options="--snapshots --png-text --overwrite --help" ;;
     help)
       [[ $COMP_CWORD -eq 2 ]] && COMPREPLY=($(compgen -W "$commands --help" -- "$cur"))

@@ -22,11 +22,12 @@ namespace dw {
 namespace {
 
 constexpr const char* kEncodeUsage =
-    "Usage: depthweave encode DEPTH.(png|pgm) -o OUT.RLE [--title T] [--hfactor N]\n"
+    "Usage: depthweave encode DEPTH -o OUT.RLE [--title T] [--hfactor N]\n"
     "                         [--vfactor N] [--stretch]\n"
     "Makes a depth picture from a grey depth map: white is near (level 63), black\n"
-    "far (0). The map (PNG, or PGM P2/P5) is averaged onto 512/hfactor x 512/vfactor\n"
-    "samples, as large as fits keeping its aspect ratio, the rest far (0).\n"
+    "far (0). The map (PNG, PGM P2/P5, JPEG, TIFF or WebP; colour counts by its\n"
+    "luminance) is averaged onto 512/hfactor x 512/vfactor samples, as large as fits\n"
+    "keeping its aspect ratio, the rest far (0).\n"
     "\n"
     "Options:\n"
     "  -o OUT        the depth picture to write; '-' for standard output\n"

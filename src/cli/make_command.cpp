@@ -30,9 +30,10 @@ namespace {
 constexpr const char* kMakeUsage =
     "Usage: depthweave make DEPTH -o OUT.(png|pdf) [options]\n"
     "       depthweave make --text WORDS -o OUT.(png|pdf) [options]\n"
-    "Makes a random-dot stereogram from a depth map: a grey PNG (any bit depth or\n"
-    "colour type; colour counts by its luminance) or PGM (P2, P5), white near and\n"
-    "black far, a depth picture (.RLE, level 63 near), a 3D model (OBJ, STL, PLY,\n"
+    "Makes a random-dot stereogram from a depth map: a grey image (PNG of any bit\n"
+    "depth or colour type, PGM P2/P5, JPEG, TIFF of 8 or 16 bits or floating point\n"
+    "0..1, WebP; colour counts by its luminance), white near and black far, a depth\n"
+    "picture (.RLE, level 63 near), a 3D model (OBJ, STL, PLY,\n"
     "glTF, GLB; drawn at 1024 x 768 unless --width or --height say otherwise), or\n"
     "words. Each point is shown by a pair of pixels that both eyes can see; points\n"
     "one eye cannot see are left out.\n"

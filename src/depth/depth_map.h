@@ -1,6 +1,6 @@
-// Grey depth maps: a PNG or PGM image (told apart by its first bytes) read row by row, for the
-// encoder averaged over exact box areas onto the picture's grid of source samples, white (the
-// largest grey) becoming level 63, the nearest, and black level 0.
+// Grey depth maps: a PNG, PGM, JPEG, TIFF or WebP image (told apart by its first bytes) read row by
+// row, for the encoder averaged over exact box areas onto the picture's grid of source samples,
+// white (the largest grey) becoming level 63, the nearest, and black level 0.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +31,10 @@ struct GreyImageSink {
   virtual void Row(const double* grey) = 0;
 };
 
-// Reads the PNG or PGM image at path into the sink: grey images as they are, colour images as
-// their luminance, alpha ignored. Only one row is held (an interlaced PNG is held whole, up to
-// 256 MiB). Throws DepthMapError as ReadDepthMap does; errors the sink throws pass through.
+// Reads the PNG, PGM, JPEG, TIFF or WebP image at path into the sink: grey images as they are,
+// colour images as their luminance, alpha ignored. Only one row is held (an interlaced PNG and a
+// WebP image are held whole, up to 256 MiB). Throws DepthMapError as ReadDepthMap does; errors the
+// sink throws pass through.
 void ReadGreyImage(const std::string& path, GreyImageSink& sink,
                    uint64_t maxPixels = kMaxDepthMapPixels);
 
@@ -45,7 +46,7 @@ struct DepthMapFit {
   double sampleWidth = 1, sampleHeight = 1;
 };
 
-// Reads the PNG or PGM image at path and resamples it to width x height depth levels.
+// Reads the grey image at path and resamples it to width x height depth levels.
 // Throws DepthMapError naming the file for a missing, unreadable, malformed, truncated, empty
 // or oversized image (more than maxPixels, or a side above kMaxDepthMapSide), or for a name
 // that is not a regular file (refused before it is opened: a FIFO would wait).

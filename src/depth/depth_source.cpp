@@ -1,6 +1,6 @@
 // The list of depth inputs. A new kind of input is a folder of its own under src/depth/ and one
 // line here; the grey images come last, since they take whatever no other kind recognises and
-// tell PNG from PGM by the file's first bytes.
+// tell their formats apart by the file's first bytes.
 #include "depth/depth_source.h"
 
 #include <array>
@@ -34,7 +34,7 @@ void ReadModelSource(const std::string& source, GreyImageSink& sink, const Depth
 constexpr std::array<DepthSourceKind, 3> kDepthSources = {{
     {"depth picture (.RLE)", IsDepthPictureName, ReadPicture},
     {"3D model (OBJ, STL, PLY, glTF, GLB)", IsModelName, ReadModelSource},
-    {"grey image (PNG, PGM)", AnySource, ReadImage},
+    {"grey image (PNG, PGM, JPEG, TIFF, WebP)", AnySource, ReadImage},
 }};
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Opening a grey image safely, telling its format by its first bytes, and the depth map it
-// gives when averaged onto a grid.
+// Opening a grey image safely, telling its format (PNG, PGM, JPEG, TIFF, WebP) by its first
+// bytes, and the depth map it gives when averaged onto a grid.
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -22,6 +22,22 @@ struct FileCloser {
   void operator()(FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
+
+using ImageReader = void (*)(const std::string&, FILE*, GreyImageSink&, uint64_t);
+
+// The reader of a JPEG, TIFF (either byte order, classic or big) or WebP image by its first
+// bytes, or none.
+ImageReader ReaderOf(const uint8_t* magic, size_t got) {
+  const auto starts = [&](const char* bytes, size_t size, size_t at = 0) {
+    return got >= at + size && std::memcmp(magic + at, bytes, size) == 0;
+  };
+  if (starts("\xFF\xD8\xFF", 3)) return ReadJpeg;
+  if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4)) {
+    return ReadTiff;
+  }
+  if (starts("RIFF", 4) && starts("WEBP", 4, 8)) return ReadWebp;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -58,7 +74,7 @@ void ReadGreyImage(const std::string& path, GreyImageSink& sink, uint64_t maxPix
     Refuse(path, std::strerror(errno));
   }
 
-  uint8_t magic[8] = {};
+  uint8_t magic[12] = {};
   const size_t got = std::fread(magic, 1, sizeof magic, file.get());
   if (got == 0) {
     if (std::ferror(file.get())) Refuse(path, std::string("cannot read: ") + std::strerror(errno));
@@ -67,14 +83,18 @@ void ReadGreyImage(const std::string& path, GreyImageSink& sink, uint64_t maxPix
   if (got < 8 && magic[0] == 0x89 && png_sig_cmp(magic, 0, got) == 0) {
     Refuse(path, "the PNG data is truncated");
   }
-  if (got == 8 && png_sig_cmp(magic, 0, 8) == 0) {
+  if (got >= 8 && png_sig_cmp(magic, 0, 8) == 0) {
+    if (std::fseek(file.get(), 8, SEEK_SET) != 0) Refuse(path, std::strerror(errno));
     ReadPng(path, file.get(), sink, maxPixels);
+  } else if (ReaderOf(magic, got) != nullptr) {
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0) Refuse(path, std::strerror(errno));
+    ReaderOf(magic, got)(path, file.get(), sink, maxPixels);
   } else if (got >= 2 && magic[0] == 'P' && (magic[1] == '2' || magic[1] == '5')) {
     // The header is read again from just after the two magic bytes.
     if (std::fseek(file.get(), 2, SEEK_SET) != 0) Refuse(path, std::strerror(errno));
     ReadPgm(path, file.get(), magic[1] == '5', sink, maxPixels);
   } else {
-    Refuse(path, "not a PNG or PGM (P2, P5) image");
+    Refuse(path, "not a PNG, PGM (P2, P5), JPEG, TIFF or WebP image");
   }
 }
 

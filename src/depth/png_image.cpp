@@ -92,9 +92,8 @@ void GreyOfPngRow(const PngReading& r, const uint8_t* row, double* grey) {
   };
   for (png_uint_32 x = 0; x < r.width; ++x) {
     const size_t first = size_t{x} * r.channels;
-    grey[x] = r.channels >= 3
-                  ? 0.2126 * sample(first) + 0.7152 * sample(first + 1) + 0.0722 * sample(first + 2)
-                  : sample(first);
+    grey[x] = r.channels >= 3 ? Luminance(sample(first), sample(first + 1), sample(first + 2))
+                              : sample(first);
   }
 }
 

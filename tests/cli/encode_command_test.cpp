@@ -402,8 +402,8 @@ TEST_F(EncodeCommand, BadMapsAreOneLineNamingTheFileAndLeaveNothing) {
   const Case cases[] = {
       {"missing", "", "No such file or directory"},
       {"empty", "", "empty"},
-      {"text", "hello, world\n", "not a PNG or PGM"},
-      {"colour PPM", "P6\n1 1\n255\nabc", "not a PNG or PGM"},
+      {"text", "hello, world\n", "not a PNG, PGM (P2, P5), JPEG, TIFF or WebP"},
+      {"colour PPM", "P6\n1 1\n255\nabc", "not a PNG, PGM (P2, P5), JPEG, TIFF or WebP"},
       {"PNG cut short", png.substr(0, png.size() / 2), "truncated"},
       {"PNG signature only", png.substr(0, 5), "truncated"},
       {"PNG with a bad CRC", corrupt, "bad PNG data"},

@@ -507,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 "width x oversample may be at most 262144"},
         Refusal{"MissingMap", {"missing.pgm", "-o", "out.png"}, 1, "No such file"},
-        Refusal{"NotAnImage", {"text.txt", "-o", "out.png"}, 1, "not a PNG or PGM"},
+        Refusal{"NotAnImage", {"text.txt", "-o", "out.png"}, 1, "not a PNG, PGM"},
         Refusal{"HugeMap", {"huge.pgm", "-o", "out.pdf"}, 1, "at most 32768 on a side"},
         Refusal{"DamagedPicture", {"bad.rle", "-o", "out.png"}, 1, "checksum error"},
         Refusal{"NarrowPattern",
