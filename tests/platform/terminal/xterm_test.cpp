@@ -41,8 +41,8 @@ class XtermVt340 : public ::testing::Test {
   std::string X(const std::string& command) { return server.Run(command); }
 
   // Waits for text in xterm's dump of its screen (print-immediate, bound to Ctrl+F12).
-  bool WaitForText(const std::string& text) {
-    const auto end = Clock::now() + 20s;
+  bool WaitForText(const std::string& text, Clock::duration within = 20s) {
+    const auto end = Clock::now() + within;
     do {
       for (const auto& entry : fs::directory_iterator(folder.path())) {
         if (entry.path().filename().string().rfind("screen", 0) == 0) fs::remove(entry.path());
@@ -125,9 +125,17 @@ TEST_F(XtermVt340, WhiteBlackViewDotForDot) {
     return at == std::string::npos ? 0 : std::atoi(size.c_str() + at + name.size() + 1);
   };
   const int width = number("WIDTH"), height = number("HEIGHT");
-  X("xdotool windowsize " + window + " " + std::to_string(width - 60) + " " +
-    std::to_string(height));
-  EXPECT_TRUE(WaitForText("please make the window larger")) << lastText;
+  // Under load an outside resize of the xterm (there is no window manager) has now and then not
+  // shown, the screen dump still holding the text laid out for 110 columns; the window is then
+  // made smaller a second time, and the geometry is printed if that too shows nothing.
+  bool notice = false;
+  for (int narrower : {60, 90}) {
+    X("xdotool windowsize " + window + " " + std::to_string(width - narrower) + " " +
+      std::to_string(height));
+    notice = WaitForText("please make the window larger", narrower == 60 ? 10s : 20s);
+    if (notice) break;
+  }
+  EXPECT_TRUE(notice) << lastText << "\n" << X("xdotool getwindowgeometry " + window);
   X("xdotool windowsize " + window + " " + std::to_string(width) + " " + std::to_string(height));
   const auto again = Clock::now() + 30s;
   do {
