@@ -16,12 +16,19 @@ std::string FindFontFile(const std::string& name) {
     }
     return wanted;
   }
+  // A configuration of its own, destroyed after the match, so that nothing of fontconfig's
+  // stays behind.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) throw DepthMapError(wanted + ": fontconfig found no configuration");
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(wanted.c_str()));
-  if (!pattern) throw DepthMapError(wanted + ": not a font name");
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  if (!pattern) {
+    FcConfigDestroy(config);
+    throw DepthMapError(wanted + ": not a font name");
+  }
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   FcChar8* file = nullptr;
   std::string path;
@@ -29,6 +36,7 @@ std::string FindFontFile(const std::string& name) {
     path = reinterpret_cast<const char*>(file);
   }
   if (match) FcPatternDestroy(match);
+  FcConfigDestroy(config);
   if (path.empty()) throw DepthMapError(wanted + ": no font of that name is installed");
   return path;
 }
