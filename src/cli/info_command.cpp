@@ -25,6 +25,7 @@ struct PictureFacts {
   std::optional<std::string> title;
   std::optional<std::pair<int, int>> factors;
   std::optional<uint64_t> rows;
+  bool otherKind = false;  // a file of another kind (an image, a document): no facts to show
 };
 
 // Learns what it can; writes the reason a picture would not be drawn on err and returns 1 then.
@@ -35,7 +36,9 @@ int Examine(const std::string& path, PictureFacts& facts, std::ostream& err) {
       ValidatePictureFile(batch->machine, path, app.picture->stereo.graphics, app.MessageText,
                           app.picture->decoder.buffer);
   auto refuse = [&] {
-    err << "depthweave info: " << OneLine(path) << ": " << PictureProblem(path, verdict) << "\n";
+    const std::string problem = PictureProblem(path, verdict);
+    facts.otherKind = problem.rfind("not a depth picture", 0) == 0;
+    err << "depthweave info: " << OneLine(path) << ": " << problem << "\n";
     return 1;
   };
   if (verdict == PictureVerdict::ChecksumError) return refuse();
@@ -105,6 +108,7 @@ int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
       failed = 1;
       continue;  // nothing was learnt: the file could not be read
     }
+    if (facts.otherKind) continue;  // the line on err says what it is
     several ? WriteLine(out, path, facts) : WriteBlock(out, path, facts);
   }
   return failed;

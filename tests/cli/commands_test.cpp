@@ -155,6 +155,9 @@ TEST_F(Commands, BadInputsAreRefusedCleanly) {
       EXPECT_NE(o.err.find(file), std::string::npos) << c.what << ": " << o.err;
       EXPECT_NE(o.err.find(c.problem), std::string::npos) << c.what << ": " << o.err;
       EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+      if (std::string(c.problem).rfind("not a depth picture", 0) == 0) {
+        EXPECT_EQ(o.out, "") << "no checksum verdict for a file of another kind";
+      }
       const size_t expected = c.bytes.empty() ? 0 : 1;
       EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(here.path()), {})),
                 expected)
