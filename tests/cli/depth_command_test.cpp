@@ -96,6 +96,14 @@ TEST(DepthCommand, BadOptionsAreUsageErrors) {
   }
 }
 
+// The address space the program is held to. AddressSanitizer reserves terabytes of it for its
+// shadow memory, so a build with it is checked without the limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kAddressLimit = "";
+#else
+constexpr const char* kAddressLimit = "ulimit -v 262144; ";
+#endif
+
 // Counts the file declares that it cannot hold are refused before memory is taken for them:
 // the program, held to 256 MB of address space, answers each in one line.
 TEST(DepthCommand, HostileModelsAreRefusedWithinTwoHundredFiftySixMegabytes) {
@@ -110,7 +118,7 @@ TEST(DepthCommand, HostileModelsAreRefusedWithinTwoHundredFiftySixMegabytes) {
   for (const char* name : {"huge.stl", "huge.ply", "big.gltf"}) {
     SCOPED_TRACE(name);
     const std::string err = dir / (std::string(name) + ".err");
-    const std::string command = "ulimit -v 262144; " + std::string(DEPTHWEAVE_BINARY) + " depth " +
+    const std::string command = std::string(kAddressLimit) + DEPTHWEAVE_BINARY + " depth " +
                                 std::string(dir / name) + " -o " + std::string(dir / "out.png") +
                                 " 2>" + err;
     EXPECT_EQ(WEXITSTATUS(std::system(("sh -c " + test::ShellQuoted(command)).c_str())), 1);
