@@ -67,7 +67,7 @@ void AddTriangle(Mesh& mesh, const std::string& path, uint64_t a, uint64_t b, ui
 }
 
 void CheckMeshHasTriangles(const Mesh& mesh, const std::string& path) {
-  if (mesh.triangles.empty()) RefuseModel(path, "the model has no triangles");
+  if (mesh.TriangleCount() == 0) RefuseModel(path, "the model has no triangles");
 }
 
 MappedFile::~MappedFile() {

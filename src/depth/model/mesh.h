@@ -25,8 +25,14 @@ struct Mesh {
   std::vector<float> positions;     // x, y, z of each vertex
   std::vector<uint32_t> triangles;  // three vertex indices each
 
+  // Triangle i is vertices 3i, 3i + 1 and 3i + 2, and triangles stays empty: a file that gives
+  // every triangle its own three corners (binary STL) needs no list of indices.
+  bool cornersInOrder = false;
+
   uint64_t VertexCount() const { return positions.size() / 3; }
-  uint64_t TriangleCount() const { return triangles.size() / 3; }
+  uint64_t TriangleCount() const {
+    return cornersInOrder ? VertexCount() / 3 : triangles.size() / 3;
+  }
 };
 
 // A model that cannot be read; what() is "<file>: <problem>".

@@ -67,11 +67,13 @@ void DrawBand(const Mesh& mesh, const ProjectedVertices& v, uint32_t width, Band
               float* nearness) {
   const size_t triangles = mesh.TriangleCount();
   const uint32_t* t = mesh.triangles.data();
-  for (size_t i = 0; i < triangles; ++i, t += 3) {
-    const float lo = std::min({v.y[t[0]], v.y[t[1]], v.y[t[2]]});
-    const float hi = std::max({v.y[t[0]], v.y[t[1]], v.y[t[2]]});
+  for (size_t i = 0; i < triangles; ++i) {
+    uint32_t a = static_cast<uint32_t>(3 * i), b = a + 1, c = a + 2;
+    if (!mesh.cornersInOrder) a = t[3 * i], b = t[3 * i + 1], c = t[3 * i + 2];
+    const float lo = std::min({v.y[a], v.y[b], v.y[c]});
+    const float hi = std::max({v.y[a], v.y[b], v.y[c]});
     if (hi < band.first || lo > band.end + 1.0f) continue;
-    DrawTriangle(v, t[0], t[1], t[2], width, band, nearness);
+    DrawTriangle(v, a, b, c, width, band, nearness);
   }
 }
 

@@ -1,5 +1,6 @@
 // STL: binary (an 80-byte header, a triangle count, 50 bytes a triangle) or ASCII (facets of
 // "vertex x y z" lines). A binary file may begin with "solid" too; its length tells it apart.
+#include <cmath>
 #include <cstring>
 
 #include "depth/model/model_readers.h"
@@ -44,14 +45,18 @@ void ReadBinaryStl(const std::string& path, std::string_view bytes, Mesh& mesh) 
   }
   // Three vertices of its own for every triangle, taken as they stand and checked at once.
   mesh.positions.resize(count * 9);
-  mesh.triangles.resize(count * 3);
+  mesh.cornersInOrder = true;
   float* out = mesh.positions.data();
+  bool allFinite = true;
   for (uint64_t t = 0; t < count; ++t) {
     const char* at = bytes.data() + 84 + 50 * t + 12;
-    for (int k = 0; k < 9; ++k) *out++ = LittleFloat(at + 4 * k);
+    for (int k = 0; k < 9; ++k) {
+      const float c = LittleFloat(at + 4 * k);
+      allFinite &= std::fabs(c) <= 1e37f;  // false for NaN too
+      *out++ = c;
+    }
   }
-  for (uint64_t i = 0; i < count * 3; ++i) mesh.triangles[i] = static_cast<uint32_t>(i);
-  CheckVertices(mesh, path);
+  if (!allFinite) CheckVertices(mesh, path);  // finds the first and names it
 }
 
 // One "outer loop" of vertices, made a fan of triangles at "endloop".
