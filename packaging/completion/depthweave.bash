@@ -18,7 +18,7 @@ _depthweave() {
     make)
       options="-o --width --height --dpi --eye-separation --depth-of-field --oversample --dots"
       options+=" --density --seed --pattern --cross-eyed --guides --method --paper --landscape"
-      options+=" --margin --dot-size --quiet --help"
+      options+=" --margin --dot-size --pattern-scale --quiet --help"
       options+=" --yaw --pitch --roll --fov --zoom --relief --text --font --text-depth"
       pictures="@(png|PNG|pgm|PGM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
     depth)
@@ -47,7 +47,7 @@ _depthweave() {
     --dots) COMPREPLY=($(compgen -W "black-white grey colour" -- "$cur")); return ;;
     --method) COMPREPLY=($(compgen -W "symmetric left-to-right" -- "$cur")); return ;;
     --paper) COMPREPLY=($(compgen -W "a4 a3 a5 letter legal tabloid" -- "$cur")); return ;;
-    --margin | --dot-size) return ;;
+    --margin | --dot-size | --pattern-scale) return ;;
     --width | --height | --dpi | --eye-separation | --depth-of-field | --oversample | --seed)
       return ;;
     --yaw | --pitch | --roll | --fov | --zoom | --relief | --text | --text-depth) return ;;

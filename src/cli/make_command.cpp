@@ -66,16 +66,19 @@ constexpr const char* kMakeUsage =
     "  --seed N                 random dots from seed N, 0..18446744073709551615\n"
     "                           (default 1994): the same inputs always give the same\n"
     "                           file\n"
-    "  --pattern IMAGE          repeat a PNG pattern instead of random dots, shifted\n"
-    "                           down 1/16 inch on each repeat; at least the smallest\n"
-    "                           separation wide and at most 4194304 pixels\n"
+    "  --pattern IMAGE          a PNG pattern instead of random dots, at most\n"
+    "                           4194304 pixels; its texture follows the links, each\n"
+    "                           repeat 1/16 inch higher than the one on its left\n"
+    "  --pattern-scale F        output pixels to a pattern pixel, 0.01..100\n"
+    "                           (default: the pattern is as wide as the far-plane\n"
+    "                           separation)\n"
     "  --cross-eyed             for viewing with crossed eyes (depth reversed)\n"
     "  --guides                 two dots above the picture, one far-plane separation\n"
     "                           apart\n"
     "  --method METHOD          symmetric (default), or left-to-right: each dot\n"
     "                           copies the one a separation to its left, as the\n"
     "                           program's own views do\n"
-    "  --quiet                  no progress line on a terminal\n"
+    "  --quiet                  no progress line on a terminal, and no notes\n"
     "  --help                   show this text\n"
     "\n";
 
@@ -219,6 +222,12 @@ std::string ReadMakeSettings(ParsedArguments& parsed, MakeSettings& s) {
     if (has("--dots") || has("--density") || has("--dot-size"))
       return "--pattern replaces the dots: drop --dots, --density and --dot-size";
   }
+  if (has("--pattern-scale")) {
+    auto v = ParseDecimal(parsed.values["--pattern-scale"], kMinPatternScale, kMaxPatternScale);
+    if (!v) return "--pattern-scale takes a number from 0.01 to 100";
+    if (s.pattern.empty()) return "--pattern-scale is for --pattern";
+    s.patternScale = *v;
+  }
   if (has("--method")) {
     const std::string& method = parsed.values["--method"];
     if (method == "symmetric") {
@@ -266,11 +275,23 @@ int MakeWithProgress(MakeJob& job, bool progress, std::ostream& err) {
 }  // namespace
 
 int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
-  std::set<std::string> values = {
-      "-o",       "--output",         "--width",          "--height",
-      "--dpi",    "--eye-separation", "--depth-of-field", "--oversample",
-      "--dots",   "--density",        "--seed",           "--pattern",
-      "--method", "--paper",          "--margin",         "--dot-size"};
+  std::set<std::string> values = {"-o",
+                                  "--output",
+                                  "--width",
+                                  "--height",
+                                  "--dpi",
+                                  "--eye-separation",
+                                  "--depth-of-field",
+                                  "--oversample",
+                                  "--dots",
+                                  "--density",
+                                  "--seed",
+                                  "--pattern",
+                                  "--method",
+                                  "--paper",
+                                  "--margin",
+                                  "--dot-size",
+                                  "--pattern-scale"};
   values.insert(kSourceValueOptions.begin(), kSourceValueOptions.end());
   ParsedArguments parsed = ParseArguments(
       args, values, {"--cross-eyed", "--guides", "--landscape", "--quiet", "--help", "-h"});
@@ -311,7 +332,9 @@ int RunMake(const Arguments& args, std::ostream& out, std::ostream& err) {
                           "make", err)) {
     return 1;
   }
-  const bool progress = parsed.flags.count("--quiet") == 0 && StandardErrorIsTerminal();
+  const bool quiet = parsed.flags.count("--quiet") > 0;
+  if (!quiet) job.note = [&err](const std::string& line) { err << OneLine(line) << "\n"; };
+  const bool progress = !quiet && StandardErrorIsTerminal();
   if (const int code = MakeWithProgress(job, progress, err); code != 0) return code;
   if (!NamesStandardOutput(job.outputPath)) out << OneLine(job.outputPath) << "\n";
   return 0;

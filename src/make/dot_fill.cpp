@@ -1,5 +1,5 @@
-// Dots and pattern pixels for the free pixels of a row, copies for the linked ones, and the
-// averaging of each group of working pixels into one output pixel.
+// Dots for the free pixels of a row, copies for the linked ones (or the pattern's pixels), and
+// the averaging of each group of working pixels into one output pixel.
 #include "make/dot_fill.h"
 
 #include <algorithm>
@@ -21,21 +21,6 @@ void Colour(const int32_t* same, int32_t n, bool rightToLeft, Pixel* colour, New
       colour[x] = s == x ? newDot(x) : colour[s];
     }
   }
-}
-
-// The pattern's pixel for output column `column`: the pattern is tiled from the picture's right
-// edge, where the free pixels that every repeat copies lie, so that with a pattern at least a
-// separation wide they come from one tile, without a seam; each tile further left lies lower.
-uint32_t PatternPixel(const DotSource& source, uint32_t row, int32_t x) {
-  const PatternImage& p = *source.pattern;
-  const uint32_t column = static_cast<uint32_t>(x) / static_cast<uint32_t>(source.oversample);
-  const uint32_t fromRight = source.width - 1 - std::min(column, source.width - 1);
-  const uint32_t repeat = fromRight / p.width;
-  const uint32_t px = p.width - 1 - fromRight % p.width;
-  const uint32_t py =
-      static_cast<uint32_t>((uint64_t{row} + uint64_t{repeat} * source.patternShift) % p.height);
-  const uint8_t* at = &p.pixels[(size_t{py} * p.width + px) * p.channels];
-  return p.channels == 1 ? at[0] : (uint32_t{at[0]} << 16) | (uint32_t{at[1]} << 8) | at[2];
 }
 
 template <int K>
@@ -103,7 +88,7 @@ void ReduceColour(const uint32_t* colour, int32_t n, int k, uint8_t* out) {
 }  // namespace
 
 int OutputChannels(const DotSource& source) {
-  if (source.pattern != nullptr) return source.pattern->channels;
+  if (source.pattern.pattern != nullptr) return source.pattern.pattern->channels;
   return source.dots == DotKind::Colour ? 3 : 1;
 }
 
@@ -133,8 +118,8 @@ void FillRow(const DotSource& source, uint32_t row, const int32_t* same, int32_t
   if (channels == 3) {
     scratch.colour.resize(static_cast<size_t>(n));
     uint32_t* colour = scratch.colour.data();
-    if (source.pattern != nullptr) {
-      Colour(same, n, rightToLeft, colour, [&](int32_t x) { return PatternPixel(source, row, x); });
+    if (source.pattern.pattern != nullptr) {
+      PatternColourRow(source.pattern, row, same, n, rightToLeft, scratch.pattern, colour);
     } else {
       Colour(same, n, rightToLeft, colour, [&](int32_t x) { return dot(x) & 0xFFFFFF; });
     }
@@ -143,9 +128,9 @@ void FillRow(const DotSource& source, uint32_t row, const int32_t* same, int32_t
   }
   scratch.grey.resize(static_cast<size_t>(n));
   uint8_t* grey = scratch.grey.data();
-  if (source.pattern != nullptr) {
-    ColourGrey(same, n, k, rightToLeft, grey, out,
-               [&](int32_t x) { return static_cast<uint8_t>(PatternPixel(source, row, x)); });
+  if (source.pattern.pattern != nullptr) {
+    PatternGreyRow(source.pattern, row, same, n, rightToLeft, scratch.pattern, k == 1 ? out : grey);
+    if (k != 1) ReduceGrey(grey, n, k, out);
   } else if (source.dots == DotKind::Grey) {
     ColourGrey(same, n, k, rightToLeft, grey, out,
                [&](int32_t x) { return static_cast<uint8_t>(dot(x)); });

@@ -1,12 +1,14 @@
 // Colouring a linked working row and reducing it to output pixels: every free pixel gets a new
-// dot (random, or the pattern's pixel at that place), every linked one the colour of the pixel
-// it is linked to; then each group of `oversample` working pixels is averaged.
+// dot, every linked one the colour of the pixel it is linked to (a pattern follows the links
+// through the pattern instead: see pattern_fill.h); then each group of `oversample` working
+// pixels is averaged.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "make/make_settings.h"
+#include "make/pattern_fill.h"
 
 namespace dw {
 
@@ -22,8 +24,7 @@ struct DotSource {
   DotKind dots = DotKind::BlackWhite;
   uint32_t density = 128;
   uint64_t seed = 0;
-  const PatternImage* pattern = nullptr;
-  uint32_t patternShift = 0;  // rows the pattern moves down on each repeat across
+  PatternPlacement pattern;  // a pattern instead of dots when its image is set
   int oversample = 1;
   uint32_t width = 0;    // output pixels a row
   uint32_t dotSize = 1;  // a dot is dotSize x dotSize output pixels
@@ -60,6 +61,7 @@ inline uint32_t DotAt(uint64_t rowKey, uint32_t column) {
 struct FillScratch {
   std::vector<uint8_t> grey;
   std::vector<uint32_t> colour;
+  PatternScratch pattern;
 };
 
 // same: the links of n = width x oversample working pixels (pointing right when rightToLeft,

@@ -19,7 +19,8 @@ struct MakeSettings {
   DotKind dots = DotKind::BlackWhite;
   int density = 128;  // white dots in 256, black-white dots only
   uint64_t seed = 1994;
-  std::string pattern;  // a pattern image instead of random dots, when not empty
+  std::string pattern;      // a pattern image instead of random dots, when not empty
+  double patternScale = 0;  // output pixels a pattern pixel; 0: its width is the far separation
   bool crossEyed = false;
   bool guides = false;
   LinkMethod method = LinkMethod::Symmetric;
@@ -41,5 +42,6 @@ inline constexpr int kMaxOversample = 16;
 inline constexpr int kMaxDotSize = 256;
 inline constexpr uint32_t kMaxPatternPixels = 4u << 20;
 inline constexpr uint32_t kMaxPatternSide = 16384;
+inline constexpr double kMinPatternScale = 0.01, kMaxPatternScale = 100;
 
 }  // namespace dw

@@ -194,20 +194,27 @@ void Maker::Begin(uint32_t mapWidth, uint32_t mapHeight, double mapWhite) {
 // The dots or pattern that fill free pixels, and with them the channels of an output pixel.
 void Maker::ChooseDots() {
   const int k = settings.oversample;
-  if (!settings.pattern.empty()) {
-    pattern = ReadPatternImage(settings.pattern);
-    const double needed = static_cast<double>(geometry.separation[kDepthNear]) / k;
-    if (pattern.width < needed) {
-      throw MakeError(settings.pattern + ": the pattern is " + Pixels(pattern.width) +
-                      " wide, narrower than the smallest separation (" +
-                      Pixels(static_cast<uint64_t>(std::ceil(needed))) + ")");
-    }
-  }
   dots.dots = settings.dots;
   dots.density = static_cast<uint32_t>(settings.density);
   dots.seed = settings.seed;
-  dots.pattern = pattern.width > 0 ? &pattern : nullptr;
-  dots.patternShift = static_cast<uint32_t>(std::max(1.0, std::round(settings.dpi / 16)));
+  if (!settings.pattern.empty()) {
+    pattern = ReadPatternImage(settings.pattern);
+    // One pattern width to a far-plane repeat unless asked otherwise: a flat background then
+    // shows the whole pattern, each repeat joining the next without a seam.
+    const double far = static_cast<double>(geometry.separation[0]) / k;
+    double scale = settings.patternScale;
+    if (scale == 0) {
+      scale = far / pattern.width;
+      if (job.note && std::abs(scale - 1) > 1e-9) {
+        job.note(settings.pattern + ": the pattern, " + Pixels(pattern.width) + " wide, is " +
+                 "scaled by " + PdfNumber(scale) + " to the far-plane separation of " +
+                 PdfNumber(far) + " pixels (--pattern-scale 1 keeps its size)");
+      }
+    }
+    const double shift = std::max(1.0, std::round(settings.dpi / 16));
+    dots.pattern = PlacePattern(pattern, scale, k, shift, geometry.separation[0],
+                                geometry.separation[kDepthNear]);
+  }
   dots.oversample = k;
   dots.width = width;
   dots.dotSize = static_cast<uint32_t>(std::max(settings.dotSize, 1));
@@ -218,15 +225,15 @@ void Maker::ChooseDots() {
 // black-white rows averaged from oversampled pixels are dithered.
 void Maker::ChooseImageFormat(uint32_t guideRows) {
   format.kind = job.kind;
-  format.layout = channels == 3                    ? PixelLayout::Rgb
-                  : dots.pattern != nullptr        ? PixelLayout::Grey
-                  : settings.dots == DotKind::Grey ? PixelLayout::Grey
-                                                   : PixelLayout::Bits;
+  format.layout = channels == 3                     ? PixelLayout::Rgb
+                  : dots.pattern.pattern != nullptr ? PixelLayout::Grey
+                  : settings.dots == DotKind::Grey  ? PixelLayout::Grey
+                                                    : PixelLayout::Bits;
   dither = format.layout == PixelLayout::Bits && settings.oversample > 1;
   format.width = width;
   format.height = height + guideRows;
   format.dpi = settings.dpi;
-  format.compressHard = dots.pattern != nullptr;
+  format.compressHard = dots.pattern.pattern != nullptr;
   if (format.kind == ImageFileKind::Pdf && settings.pageWidth > 0) {
     PlaceOnPaper();
   } else if (format.kind == ImageFileKind::Pdf) {

@@ -23,6 +23,8 @@ struct MakeJob {
   int threads = 0;      // 0: as many as the machine has, up to 2
   // Told the rows written so far and the rows of the whole file, from the writing thread.
   std::function<void(uint64_t done, uint64_t total)> progress;
+  // Told, in a line, what was done to an input on the way (a pattern scaled to fit).
+  std::function<void(const std::string& line)> note;
 };
 
 // The output size for a depth map of the given size: both given, one given (the other keeps

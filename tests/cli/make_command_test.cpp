@@ -1,6 +1,6 @@
 // depthweave make, as a whole command: the stereogram repeats at the separations its depth
-// asks for, --cross-eyed mirrors the depth, --seed reproduces, --pattern tiles with its shift,
-// and bad input of every kind is refused in one line with no file left behind.
+// asks for, --cross-eyed mirrors the depth, --seed reproduces, and bad input of every kind is
+// refused in one line with no file left behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -28,15 +28,6 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-// An 8-bit binary PGM of grey(x, y).
-std::string Pgm(int width, int height, const std::function<int(int, int)>& grey) {
-  std::string text = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) text += static_cast<char>(grey(x, y));
-  }
-  return text;
-}
-
 class MakeCommand : public ::testing::Test {
  protected:
   int Run(const Arguments& args) {
@@ -47,7 +38,7 @@ class MakeCommand : public ::testing::Test {
   std::string Map(const std::string& name, int width, int height,
                   const std::function<int(int, int)>& grey) {
     const std::string path = dir / name;
-    WriteFile(path, Pgm(width, height, grey));
+    WriteFile(path, test::PgmBytes(width, height, grey));
     return path;
   }
   // Makes the stereogram and reads it back as grey (or colour) bytes.
@@ -152,52 +143,6 @@ TEST_F(MakeCommand, DensitySetsTheShareOfWhiteDots) {
         static_cast<double>(std::count(image.pixels.begin(), image.pixels.end(), uint8_t{255})) /
         image.pixels.size();
     EXPECT_NEAR(white, density / 256.0, 0.05) << density;
-  }
-}
-
-// A colour pattern whose every pixel tells where it came from.
-std::string Pattern(const TempDir& dir, uint32_t width, uint32_t height,
-                    const char* name = "pattern.png") {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(size_t{width} * height * 3);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      uint8_t* p = &pixels[(size_t{y} * width + x) * 3];
-      p[0] = static_cast<uint8_t>(x);
-      p[1] = static_cast<uint8_t>(y * 10);
-      p[2] = 7;
-    }
-  }
-  const std::string path = dir / name;
-  EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr));
-  return path;
-}
-
-TEST_F(MakeCommand, PatternTilesAcrossWithItsShiftDown) {
-  // Far plane every 125 pixels, near 100; the pattern is 110 wide and tiled from the right
-  // edge, so the free pixels at the right (275..399) come from two repeats of it, the second
-  // 100 / 16 = 6 rows further down.
-  const std::string map = Map("flat.pgm", 400, 20, [](int, int) { return 0; });
-  const std::string pattern = Pattern(dir, 110, 16);
-  const test::Image image = Make(map, {"--oversample", "1", "--pattern", pattern}, PNG_FORMAT_RGB);
-  ASSERT_EQ(image.width, 400u);
-  const auto pixel = [&](uint32_t x, uint32_t y, int c) {
-    return image.pixels[(size_t{y} * image.width + x) * 3 + static_cast<size_t>(c)];
-  };
-  for (uint32_t y = 0; y < 20; ++y) {
-    for (uint32_t x = 275; x < 400; ++x) {
-      const uint32_t fromRight = 399 - x, repeat = fromRight / 110;
-      const uint32_t column = 109 - fromRight % 110, row = (y + repeat * 6) % 16;
-      ASSERT_EQ(pixel(x, y, 0), column) << x << "," << y;
-      ASSERT_EQ(pixel(x, y, 1), row * 10) << x << "," << y;
-    }
-    for (uint32_t x = 0; x < 275; ++x) {
-      for (int c = 0; c < 3; ++c) ASSERT_EQ(pixel(x, y, c), pixel(x + 125, y, c)) << x << "," << y;
-    }
   }
 }
 
@@ -373,14 +318,14 @@ TEST_P(MakeRefusal, SaysWhyInOneLineAndWritesNothing) {
   WriteFile(dir / "huge.pgm", "P5\n40000 2\n255\n");
   WriteFile(dir / "text.txt", "hello\n");
   WriteFile(dir / "bad.rle", "Title\r\n!!#$%&\x7f");
-  Pattern(dir, 60, 8);
-  Pattern(dir, 1, 8, "thin.png");
+  ASSERT_TRUE(test::WritePng(dir / "pattern.png", 60, 8, PNG_FORMAT_GRAY,
+                             std::vector<uint8_t>(60 * 8, 100)));
   const auto before = Entries();
   Arguments args;
   for (const std::string& a : r.options) {
     std::string arg = a;
     for (const char* name : {"map.pgm", "huge.pgm", "text.txt", "bad.rle", "pattern.png",
-                             "thin.png", "missing.pgm", "out.png", "out.pdf", "out.jpg"}) {
+                             "missing.pgm", "out.png", "out.pdf", "out.jpg"}) {
       if (arg == name) arg = dir / name;
     }
     args.push_back(arg);
@@ -510,14 +455,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NotAnImage", {"text.txt", "-o", "out.png"}, 1, "not a PNG, PGM"},
         Refusal{"HugeMap", {"huge.pgm", "-o", "out.pdf"}, 1, "at most 32768 on a side"},
         Refusal{"DamagedPicture", {"bad.rle", "-o", "out.png"}, 1, "checksum error"},
-        Refusal{"NarrowPattern",
-                {"map.pgm", "-o", "out.png", "--pattern", "pattern.png"},
-                1,
-                "narrower than the smallest separation (100 pixels)"},
-        Refusal{"OnePixelPattern",
-                {"map.pgm", "-o", "out.png", "--pattern", "thin.png"},
-                1,
-                "the pattern is 1 pixel wide, narrower than the smallest separation (100 pixels)"},
+        Refusal{"PatternScaleAlone",
+                {"map.pgm", "-o", "out.png", "--pattern-scale", "2"},
+                2,
+                "--pattern-scale is for --pattern"},
+        Refusal{"PatternScaleOutOfRange",
+                {"map.pgm", "-o", "out.png", "--pattern", "pattern.png", "--pattern-scale", "0"},
+                2,
+                "--pattern-scale takes a number from 0.01 to 100"},
         Refusal{"MissingPattern",
                 {"map.pgm", "-o", "out.png", "--pattern", "missing.pgm"},
                 1,

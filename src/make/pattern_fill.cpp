@@ -1,0 +1,153 @@
+// Following the chains of links through the pattern: a column for every working pixel, a row
+// from its place, then the pattern's pixel there.
+#include "make/pattern_fill.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "make/dot_fill.h"
+
+namespace dw {
+namespace {
+
+// The step each free pixel of a run [a, b] takes (going left, in 16.16 columns) so that its
+// texture joins the column its left neighbour is tied to, or `step` when nothing is to be
+// joined. Spreading a mismatch over the run, however it stretches or squeezes the texture,
+// shows less than a break where it ends.
+int64_t RunStep(const int32_t* same, const uint32_t* column, int32_t a, int32_t b, int64_t start,
+                int64_t step, int64_t wrap) {
+  if (a == 0) return step;
+  const int32_t tie = same[a - 1];
+  int64_t freeLeft = 0, freeFromTie = 0;  // free pixels in [a, b], and in [tie, b]
+  for (int32_t x = a; x <= b; ++x) {
+    if (same[x] == x) {
+      ++freeLeft;
+      if (x >= tie) ++freeFromTie;
+    }
+  }
+  double wanted = 0;  // how far the free steps must go, modulo the width
+  int64_t steps = 0;
+  if (tie > b) {
+    // The leftmost free pixel is to show one step past the tied column.
+    steps = freeLeft - 1;
+    wanted = static_cast<double>((((start - column[tie] - step) % wrap) + wrap) % wrap);
+  } else {
+    // Tied into the run itself: the pixels from the tie leftwards are to wrap around the
+    // pattern a whole number of times less one step.
+    steps = freeLeft - freeFromTie;
+    wanted = static_cast<double>(wrap - step);
+  }
+  if (steps <= 0) return step;
+  // The whole number of widths to add that brings the step nearest to the natural one.
+  const double turns = std::round((static_cast<double>(steps * step) - wanted) / wrap);
+  return std::llround((wanted + std::max(turns, 0.0) * wrap) / static_cast<double>(steps));
+}
+
+// Each pixel's pattern column, given in the order that makes each link's target final first.
+// Columns wrap around the pattern's width (held in 16.16).
+void FollowChains(const PatternPlacement& place, const int32_t* same, int32_t n, bool rightToLeft,
+                  PatternScratch& scratch) {
+  scratch.column.resize(static_cast<size_t>(n));
+  uint32_t* column = scratch.column.data();
+  const int64_t wrap = int64_t{place.pattern->width} << 16;
+  const int64_t step = place.columnStep % wrap;
+  if (rightToLeft) {
+    const auto isShort = [&](int32_t x) {
+      return same[x] != x && same[x] - x < place.shortestLink;
+    };
+    int32_t x = n - 1;
+    while (x >= 0) {
+      if (same[x] != x) {
+        column[x] = column[same[x]];
+        --x;
+        continue;
+      }
+      // A run of free pixels and short ties from b leftwards.
+      const int32_t b = x;
+      int32_t a = b;
+      while (a > 0 && (same[a - 1] == a - 1 || isShort(a - 1))) --a;
+      // The rightmost pixel shows the middle of its share of the pattern's last column.
+      const int64_t start = b == n - 1 ? wrap - std::max<int64_t>(step / 2, 1)
+                                       : ((column[b + 1] - step) % wrap + wrap) % wrap;
+      const int64_t spread = RunStep(same, column, a, b, start, step, wrap);
+      int64_t u = start;
+      for (int32_t i = b; i >= a; --i) {
+        if (same[i] != i) {
+          column[i] = column[same[i]];
+          continue;
+        }
+        column[i] = static_cast<uint32_t>(u);
+        u = ((u - spread) % wrap + wrap) % wrap;
+      }
+      x = a - 1;
+    }
+  } else {
+    int64_t u = std::min<int64_t>(step / 2, wrap - 1);
+    for (int32_t x = 0; x < n; ++x) {
+      const int32_t s = same[x];
+      if (s != x) {
+        u = column[s];
+      } else if (x != 0) {
+        u = (u + step) % wrap;
+      }
+      column[x] = static_cast<uint32_t>(u);
+    }
+  }
+}
+
+template <typename Pixel, typename Read>
+void PatternRowPixels(const PatternPlacement& place, uint32_t row, const int32_t* same, int32_t n,
+                      bool rightToLeft, PatternScratch& scratch, Pixel* out, Read&& read) {
+  FollowChains(place, same, n, rightToLeft, scratch);
+  const PatternImage& p = *place.pattern;
+  // The pattern row, in 1/2^32 of a row, modulo the pattern's height: the row's own at the
+  // pixel the colours start from, rising by riseStep a pixel to the right.
+  const __int128 wrap = static_cast<__int128>(p.height) << 32;
+  const int32_t anchor = rightToLeft ? n - 1 : 0;
+  const __int128 start =
+      static_cast<__int128>(row) * place.rowStep - static_cast<__int128>(anchor) * place.riseStep;
+  uint64_t v = static_cast<uint64_t>(((start % wrap) + wrap) % wrap);
+  const uint64_t rise = static_cast<uint64_t>(((place.riseStep % wrap) + wrap) % wrap);
+  const uint64_t top = static_cast<uint64_t>(wrap);
+  const uint32_t* column = scratch.column.data();
+  for (int32_t x = 0; x < n; ++x) {
+    const size_t at = (size_t{static_cast<uint32_t>(v >> 32)} * p.width + (column[x] >> 16)) *
+                      static_cast<size_t>(p.channels);
+    out[x] = read(&p.pixels[at]);
+    v += rise;
+    if (v >= top) v -= top;
+  }
+}
+
+}  // namespace
+
+PatternPlacement PlacePattern(const PatternImage& pattern, double scale, int oversample,
+                              double shift, int32_t farSeparation, int32_t nearSeparation) {
+  PatternPlacement place;
+  place.pattern = &pattern;
+  const double columns = 65536.0 / (scale * oversample);
+  place.columnStep = static_cast<uint32_t>(std::clamp(std::round(columns), 1.0, 4294967295.0));
+  // At most 2^46 (16384 rows of 2^32) a row or a pixel matters: beyond, only the remainder.
+  const double limit = 70368744177664.0;
+  const double rows = std::ldexp(1.0 / scale, 32);
+  place.rowStep = static_cast<int64_t>(std::fmod(std::round(rows), limit));
+  const double rise = std::ldexp(shift / std::max(farSeparation, 1) / scale, 32);
+  place.riseStep = static_cast<int64_t>(std::fmod(std::round(rise), limit));
+  place.shortestLink = std::max(nearSeparation, 1);
+  return place;
+}
+
+void PatternGreyRow(const PatternPlacement& place, uint32_t row, const int32_t* same, int32_t n,
+                    bool rightToLeft, PatternScratch& scratch, uint8_t* grey) {
+  PatternRowPixels(place, row, same, n, rightToLeft, scratch, grey,
+                   [](const uint8_t* at) { return at[0]; });
+}
+
+void PatternColourRow(const PatternPlacement& place, uint32_t row, const int32_t* same, int32_t n,
+                      bool rightToLeft, PatternScratch& scratch, uint32_t* colour) {
+  PatternRowPixels(place, row, same, n, rightToLeft, scratch, colour, [](const uint8_t* at) {
+    return (uint32_t{at[0]} << 16) | (uint32_t{at[1]} << 8) | at[2];
+  });
+}
+
+}  // namespace dw
