@@ -3,6 +3,8 @@
 #include "make/dot_fill.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace dw {
 namespace {
@@ -85,6 +87,70 @@ void ReduceColour(const uint32_t* colour, int32_t n, int k, uint8_t* out) {
   }
 }
 
+// How much an output pixel's deviation from the dots' mean is to be raised to undo the
+// averaging: a pixel made of dots in shares w_i has its deviation shrunk to sqrt(sum w_i^2) of
+// a dot's. Runs of equal working pixels count as one dot; sumOfSquares is the sum of the runs'
+// squared lengths.
+struct ContrastGain {
+  std::array<float, kMaxOversample * kMaxOversample + 1> byRuns{};  // by sumOfSquares, k .. k^2
+  explicit ContrastGain(int k) {
+    for (int q = k; q <= k * k; ++q) {
+      byRuns[static_cast<size_t>(q)] = static_cast<float>(k / std::sqrt(static_cast<double>(q)));
+    }
+  }
+};
+
+template <typename Pixel>
+uint32_t SumOfRunSquares(const Pixel* group, int k) {
+  uint32_t sum = 0, run = 1;
+  for (int j = 1; j < k; ++j) {
+    if (group[j] == group[j - 1]) {
+      ++run;
+    } else {
+      sum += run * run;
+      run = 1;
+    }
+  }
+  return sum + run * run;
+}
+
+uint8_t Raised(uint32_t sum, int k, float gain) {
+  const float mean = static_cast<float>(sum) / static_cast<float>(k);
+  const float v = 127.5f + (mean - 127.5f) * gain;
+  return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+}
+
+// Averages groups of k random grey or colour dots keeping their contrast and saturation:
+// without it, a pixel that mixes two dots is washed out towards grey, and the picture with it.
+void ReduceGreyDots(const uint8_t* grey, int32_t n, int k, uint8_t* out) {
+  const ContrastGain gain(k);
+  const int32_t width = n / k;
+  for (int32_t i = 0; i < width; ++i) {
+    const uint8_t* group = grey + static_cast<size_t>(i) * k;
+    uint32_t sum = 0;
+    for (int j = 0; j < k; ++j) sum += group[j];
+    out[i] = Raised(sum, k, gain.byRuns[SumOfRunSquares(group, k)]);
+  }
+}
+
+void ReduceColourDots(const uint32_t* colour, int32_t n, int k, uint8_t* out) {
+  const ContrastGain gain(k);
+  const int32_t width = n / k;
+  for (int32_t i = 0; i < width; ++i) {
+    const uint32_t* group = colour + static_cast<size_t>(i) * k;
+    uint32_t r = 0, g = 0, b = 0;
+    for (int j = 0; j < k; ++j) {
+      r += group[j] >> 16;
+      g += (group[j] >> 8) & 0xFF;
+      b += group[j] & 0xFF;
+    }
+    const float f = gain.byRuns[SumOfRunSquares(group, k)];
+    out[3 * i] = Raised(r, k, f);
+    out[3 * i + 1] = Raised(g, k, f);
+    out[3 * i + 2] = Raised(b, k, f);
+  }
+}
+
 }  // namespace
 
 int OutputChannels(const DotSource& source) {
@@ -122,6 +188,7 @@ void FillRow(const DotSource& source, uint32_t row, const int32_t* same, int32_t
       PatternColourRow(source.pattern, row, same, n, rightToLeft, scratch.pattern, colour);
     } else {
       Colour(same, n, rightToLeft, colour, [&](int32_t x) { return dot(x) & 0xFFFFFF; });
+      if (k > 1) return ReduceColourDots(colour, n, k, out);
     }
     ReduceColour(colour, n, k, out);
     return;
@@ -132,8 +199,10 @@ void FillRow(const DotSource& source, uint32_t row, const int32_t* same, int32_t
     PatternGreyRow(source.pattern, row, same, n, rightToLeft, scratch.pattern, k == 1 ? out : grey);
     if (k != 1) ReduceGrey(grey, n, k, out);
   } else if (source.dots == DotKind::Grey) {
-    ColourGrey(same, n, k, rightToLeft, grey, out,
-               [&](int32_t x) { return static_cast<uint8_t>(dot(x)); });
+    const auto newDot = [&](int32_t x) { return static_cast<uint8_t>(dot(x)); };
+    if (k == 1) return Colour(same, n, rightToLeft, out, newDot);
+    Colour(same, n, rightToLeft, grey, newDot);
+    ReduceGreyDots(grey, n, k, out);
   } else {
     const uint32_t density = source.density;
     ColourGrey(same, n, k, rightToLeft, grey, out, [&](int32_t x) {

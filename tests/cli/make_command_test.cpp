@@ -146,6 +146,46 @@ TEST_F(MakeCommand, DensitySetsTheShareOfWhiteDots) {
   }
 }
 
+// How far grey or colour dots stand from grey: the standard deviation of grey pixels, or the
+// mean saturation (max - min) / max of colour ones.
+double DotContrast(const test::Image& image, bool colour) {
+  double sum = 0, squares = 0;
+  const size_t pixels = size_t{image.width} * image.height;
+  for (size_t i = 0; i < pixels; ++i) {
+    if (colour) {
+      const uint8_t* p = &image.pixels[i * 3];
+      const int most = std::max({p[0], p[1], p[2]}), least = std::min({p[0], p[1], p[2]});
+      sum += most == 0 ? 0 : static_cast<double>(most - least) / most;
+    } else {
+      sum += image.pixels[i];
+      squares += static_cast<double>(image.pixels[i]) * image.pixels[i];
+    }
+  }
+  const double mean = sum / pixels;
+  return colour ? mean : std::sqrt(squares / pixels - mean * mean);
+}
+
+TEST_F(MakeCommand, OversampledDotsKeepTheirContrastAndColour) {
+  // Averaging working pixels mixes neighbouring dots; the mixture is raised back to the
+  // contrast of single dots, so that oversampled pictures are not washed out.
+  const std::string map = Map("sphere.pgm", 300, 200, [](int x, int y) {
+    const int dx = x - 150, dy = y - 100, r2 = 80 * 80 - dx * dx - dy * dy;
+    return r2 > 0 ? static_cast<int>(std::sqrt(r2) * 255 / 80) : 0;
+  });
+  for (const char* dots : {"grey", "colour"}) {
+    const bool colour = std::string(dots) == "colour";
+    const uint32_t format = colour ? PNG_FORMAT_RGB : PNG_FORMAT_GRAY;
+    const double single =
+        DotContrast(Make(map, {"--dots", dots, "--oversample", "1"}, format), colour);
+    for (const char* k : {"2", "4", "16"}) {
+      const double oversampled =
+          DotContrast(Make(map, {"--dots", dots, "--oversample", k}, format), colour);
+      EXPECT_GE(oversampled, 0.9 * single) << dots << " at --oversample " << k;
+      EXPECT_LE(oversampled, 1.1 * single) << dots << " at --oversample " << k;
+    }
+  }
+}
+
 TEST_F(MakeCommand, PdfIsOnePageOfThePrintedSize) {
   const std::string map = Map("map.pgm", 100, 60, [](int x, int) { return x * 2; });
   const std::string pdf = dir / "out.pdf";
