@@ -22,8 +22,8 @@ _depthweave() {
       options+=" --yaw --pitch --roll --fov --zoom --relief --text --font --text-depth"
       pictures="@(png|PNG|pgm|PGM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
     depth)
-      options="-o --width --height --yaw --pitch --roll --fov --zoom --relief --text --font"
-      options+=" --text-depth --help"
+      options="-o --width --height --dpi --yaw --pitch --roll --fov --zoom --relief --text"
+      options+=" --font --text-depth --help"
       pictures="@(png|PNG|pgm|PGM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
     replay) options="--snapshots --png-text --overwrite --help" ;;
     help)

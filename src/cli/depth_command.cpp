@@ -7,6 +7,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/lengths.h"
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "cli/printable_stream.h"
@@ -32,9 +33,11 @@ constexpr const char* kDepthUsage =
     "\n"
     "Options:\n"
     "  -o OUT                 the depth map, a .png; - writes it to standard output\n"
-    "  --width W, --height H  its size in pixels (default: the map's own, a model's\n"
-    "                         1024 x 768; one alone keeps the aspect ratio); at\n"
-    "                         most 32768 on a side\n"
+    "  --width W, --height H  its size: pixels, or a length at --dpi (20cm, 8in,\n"
+    "                         150mm); default the map's own, a model's 1024 x 768;\n"
+    "                         one alone keeps the aspect ratio; at most 32768\n"
+    "                         pixels on a side\n"
+    "  --dpi D                pixels an inch for lengths, 10..4800 (default 100)\n"
     "  --help                 show this text\n"
     "\n";
 
@@ -88,11 +91,16 @@ struct DepthWriter : GreyImageSink {
 };
 
 std::string ReadSize(ParsedArguments& parsed, MakeSettings& s) {
+  if (parsed.values.count("--dpi")) {
+    auto v = ParseDecimal(parsed.values["--dpi"], kMinDpi, kMaxDpi);
+    if (!v) return "--dpi takes a number from 10 to 4800";
+    s.dpi = *v;
+  }
   for (const char* name : {"--width", "--height"}) {
     if (!parsed.values.count(name)) continue;
-    const auto v = ParseNumber(parsed.values[name], 1, kMaxOutputSide);
-    if (!v) return std::string(name) + " takes a whole number from 1 to 32768";
-    (name[2] == 'w' ? s.width : s.height) = static_cast<uint32_t>(*v);
+    const auto v = ParseSide(parsed.values[name], s.dpi, kMaxOutputSide);
+    if (!v) return std::string(name) + " takes 1 to 32768 pixels, or a length such as 20cm or 8in";
+    (name[2] == 'w' ? s.width : s.height) = *v;
   }
   return "";
 }
@@ -123,7 +131,7 @@ int WriteDepth(const std::string& source, const std::string& output, const Depth
 }  // namespace
 
 int RunDepth(const Arguments& args, std::ostream& out, std::ostream& err) {
-  std::set<std::string> values = {"-o", "--output", "--width", "--height"};
+  std::set<std::string> values = {"-o", "--output", "--width", "--height", "--dpi"};
   values.insert(kSourceValueOptions.begin(), kSourceValueOptions.end());
   ParsedArguments parsed = ParseArguments(args, values, {"--help", "-h"});
   if (!parsed.error.empty()) return ReportUsageError(err, "depth", parsed.error);

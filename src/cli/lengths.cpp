@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <array>
+#include <cmath>
 
 #include "cli/arguments.h"
 
@@ -73,6 +74,17 @@ const PaperSize* FindPaper(const std::string& name) {
     if (strcasecmp(name.c_str(), paper.name) == 0) return &paper;
   }
   return nullptr;
+}
+
+std::optional<uint32_t> ParseSide(const std::string& text, double dpi, uint32_t maxPixels) {
+  const std::optional<Length> length = ParseLength(text, LengthUnit::Pixels);
+  if (!length) return std::nullopt;
+  if (length->unit == LengthUnit::Pixels && length->value != std::floor(length->value)) {
+    return std::nullopt;
+  }
+  const double pixels = std::round(LengthInPixels(*length, dpi));
+  if (pixels < 1 || pixels > maxPixels) return std::nullopt;
+  return static_cast<uint32_t>(pixels);
 }
 
 }  // namespace dw

@@ -2,6 +2,7 @@
 // the paper sizes a picture may be fitted to.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,10 @@ std::optional<Length> ParseLength(const std::string& text, LengthUnit defaultUni
 // The length at dpi pixels an inch.
 double LengthInInches(const Length& length, double dpi);
 double LengthInPixels(const Length& length, double dpi);
+
+// A picture's side: a whole number of pixels, or a length at dpi, 1 to maxPixels pixels once
+// rounded; nothing otherwise.
+std::optional<uint32_t> ParseSide(const std::string& text, double dpi, uint32_t maxPixels);
 
 // A sheet of paper, portrait, in inches.
 struct PaperSize {

@@ -96,18 +96,6 @@ std::optional<uint64_t> ParseSeed(const std::string& text) {
   return value;
 }
 
-// A size option in pixels: a whole number of pixels, or a length at the dpi.
-std::optional<uint32_t> ParseSide(const std::string& text, double dpi) {
-  const std::optional<Length> length = ParseLength(text, LengthUnit::Pixels);
-  if (!length) return std::nullopt;
-  if (length->unit == LengthUnit::Pixels && length->value != std::floor(length->value)) {
-    return std::nullopt;
-  }
-  const double pixels = std::round(LengthInPixels(*length, dpi));
-  if (pixels < 1 || pixels > kMaxOutputSide) return std::nullopt;
-  return static_cast<uint32_t>(pixels);
-}
-
 // The printable area of the paper at the dpi, and the page in points.
 std::string ReadPaper(ParsedArguments& parsed, MakeSettings& s) {
   const auto has = [&](const char* name) { return parsed.values.count(name) > 0; };
@@ -153,12 +141,12 @@ std::string ReadSizeSettings(ParsedArguments& parsed, MakeSettings& s) {
     s.dpi = *v;
   }
   if (has("--width")) {
-    auto v = ParseSide(parsed.values["--width"], s.dpi);
+    auto v = ParseSide(parsed.values["--width"], s.dpi, kMaxOutputSide);
     if (!v) return "--width takes 1 to 32768 pixels, or a length such as 20cm or 8in";
     s.width = *v;
   }
   if (has("--height")) {
-    auto v = ParseSide(parsed.values["--height"], s.dpi);
+    auto v = ParseSide(parsed.values["--height"], s.dpi, kMaxOutputSide);
     if (!v) return "--height takes 1 to 32768 pixels, or a length such as 20cm or 8in";
     s.height = *v;
   }

@@ -52,6 +52,11 @@ TEST(DepthCommand, WritesTheSourcesDepthAsSixteenBitGrey) {
   const Ran again = RunDepthweave({"depth", map, "-o", dir / "half.png", "--height", "120"});
   ASSERT_EQ(again.code, 0) << again.err;
   EXPECT_EQ(test::ReadImage(dir / "half.png", PNG_FORMAT_GRAY).width, 160u);
+  // Lengths are converted at --dpi: 2 inches at 80 dpi.
+  const Ran inches =
+      RunDepthweave({"depth", map, "-o", dir / "inches.png", "--width", "2in", "--dpi", "80"});
+  ASSERT_EQ(inches.code, 0) << inches.err;
+  EXPECT_EQ(test::ReadImage(dir / "inches.png", PNG_FORMAT_GRAY).width, 160u);
 }
 
 TEST(DepthCommand, MakeTakesModelsAndWords) {
@@ -85,6 +90,9 @@ TEST(DepthCommand, BadOptionsAreUsageErrors) {
       {{"depth", "a.stl", "-o", "x.png", "--zoom", "-1"}, "--zoom takes a number from 0.01 to 100"},
       {{"depth", "a.stl", "-o", "x.png", "--relief", "2"}, "--relief takes a number from 0 to 1"},
       {{"depth", "-o", "x.png", "--text", " "}, "--text needs words"},
+      {{"depth", "a.stl", "-o", "x.png", "--width", "3furlongs"},
+       "--width takes 1 to 32768 pixels, or a length such as 20cm or 8in"},
+      {{"depth", "a.stl", "-o", "x.png", "--dpi", "5"}, "--dpi takes a number from 10 to 4800"},
       {{"make", "-o", "x.png", "--text-depth", "1.5", "--text", "A"},
        "--text-depth takes a number from 0 to 1"},
   };
