@@ -111,15 +111,15 @@ int AnimateWithProgress(AnimationJob& job, AnimationFileKind kind, const std::st
 
 int RunAnimate(const Arguments& args, std::ostream& out, std::ostream& err) {
   std::set<std::string> values = {
-      "-o",       "--output",         "--width",          "--height",     "--dpi",
-      "--eye-separation", "--depth-of-field", "--oversample", "--dots",   "--density",
-      "--seed",   "--pattern",        "--method",         "--paper",      "--margin",
-      "--dot-size", "--fps",          "--turn",           "--frames"};
+      "-o",       "--output",         "--width",          "--height",
+      "--dpi",    "--eye-separation", "--depth-of-field", "--oversample",
+      "--dots",   "--density",        "--seed",           "--pattern",
+      "--method", "--paper",          "--margin",         "--dot-size",
+      "--fps",    "--turn",           "--frames"};
   values.insert(kSourceValueOptions.begin(), kSourceValueOptions.end());
-  ParsedArguments parsed =
-      ParseArguments(args, values,
-                     {"--cross-eyed", "--guides", "--landscape", "--quiet", "--fresh-dots",
-                      "--help", "-h"});
+  ParsedArguments parsed = ParseArguments(
+      args, values,
+      {"--cross-eyed", "--guides", "--landscape", "--quiet", "--fresh-dots", "--help", "-h"});
   if (!parsed.error.empty()) return UsageError(err, parsed.error);
   if (std::string problem = EmptyNameProblem(parsed); !problem.empty()) {
     return UsageError(err, problem);
@@ -137,8 +137,9 @@ int RunAnimate(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (output.empty()) return UsageError(err, "no output given (-o OUT.png, .gif, .webp or DIR/)");
   AnimationFileKind kind;
   if (!AnimationFileKindOf(output, kind)) {
-    return UsageError(err, output + ": the output's name must end in .png, .gif, .webp, .webm, "
-                                    ".mp4 or /");
+    return UsageError(err, output +
+                               ": the output's name must end in .png, .gif, .webp, .webm, "
+                               ".mp4 or /");
   }
   if (const std::string problem = ReadMakeSettings(parsed, job.settings); !problem.empty()) {
     return UsageError(err, problem);

@@ -20,9 +20,9 @@ struct Command {
 int RunHelpCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 constexpr Command kCommands[] = {
-    {"info", RunInfo},     {"ps", RunPs},         {"pdf", RunPdf},
-    {"render", RunRender}, {"encode", RunEncode}, {"make", RunMake},
-    {"depth", RunDepth},   {"animate", RunAnimate}, {"replay", RunReplay},
+    {"info", RunInfo},        {"ps", RunPs},           {"pdf", RunPdf},
+    {"render", RunRender},    {"encode", RunEncode},   {"make", RunMake},
+    {"depth", RunDepth},      {"animate", RunAnimate}, {"replay", RunReplay},
     {"help", RunHelpCommand},
 };
 

@@ -104,15 +104,17 @@ void ColourRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, bool rightToLeft, u
   }
   int32_t* same = w.same.data();
   const uint8_t* steady = w.steady.data();
+  const uint64_t key = RowKey(FrameSeed(m.settings.seed, m.made), y);
   if (rgb) {
     uint32_t* colour = m.colour.data() + at;
-    KeepChainColours(same, m.n, rightToLeft, steady, colour, w.root.data(), w.votes.data(),
-                     w.candidate.data(), w.fallback.data());
+    KeepChainColours(same, w.apart.data(), m.n, rightToLeft, steady, key, colour, w.root.data(),
+                     w.votes.data(), w.size.data(), w.candidate.data(), w.fallback.data());
     ReduceRow(colour, m.n, k, out);
   } else {
     uint8_t* grey = m.grey.data() + at;
-    KeepChainColours(same, m.n, rightToLeft, steady, grey, w.root.data(), w.votes.data(),
-                     w.greyCandidate.data(), w.greyFallback.data());
+    KeepChainColours(same, w.apart.data(), m.n, rightToLeft, steady, key, grey, w.root.data(),
+                     w.votes.data(), w.size.data(), w.greyCandidate.data(),
+                     w.greyFallback.data());
     ReduceRow(grey, m.n, k, out);
   }
 }
@@ -125,11 +127,21 @@ void MakeFrameRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, float white) {
     return;
   }
   m.changed[y] = 1;
-  for (int32_t x = 0; x < m.n; ++x) w.steady[static_cast<size_t>(x)] = kept[x] == w.depth[static_cast<size_t>(x)];
+  for (int32_t x = 0; x < m.n; ++x)
+    w.steady[static_cast<size_t>(x)] = kept[x] == w.depth[static_cast<size_t>(x)];
   std::copy_n(w.depth.data(), m.n, kept);
   const bool symmetric = m.settings.method == LinkMethod::Symmetric;
+  std::fill(w.apart.begin(), w.apart.end(), -1);
   if (symmetric) {
-    LinkSymmetric(w.depth.data(), m.n, m.geometry, w.link, w.same.data(), nullptr, steepest);
+    LinkSymmetric(w.depth.data(), m.n, m.geometry, w.link, w.same.data(), w.hidden.data(),
+                  steepest);
+    // The two pixels of each hidden point, kept apart.
+    for (int32_t x = 0; x < m.n; ++x) {
+      if (w.hidden[static_cast<size_t>(x)] == 0) continue;
+      const int32_t s = m.geometry.separation[w.depth[static_cast<size_t>(x)]];
+      const int32_t left = x - s / 2, right = left + s;
+      if (left >= 0 && right < m.n) w.apart[static_cast<size_t>(left)] = right;
+    }
   } else {
     LinkLeftToRight(w.depth.data(), m.n, m.geometry, w.same.data());
   }
@@ -175,13 +187,12 @@ void StartFrames(FrameMaker& m, const MakeSettings& settings, bool freshDots, in
   ChooseOutputSize(sized, mapWidth, mapHeight, m.width, m.height);
   const int k = settings.oversample;
   m.n = static_cast<int32_t>(m.width) * k;
-  m.geometry =
-      MakeLinkGeometry(settings.eyeSeparation * settings.dpi * k, settings.depthOfField);
+  m.geometry = MakeLinkGeometry(settings.eyeSeparation * settings.dpi * k, settings.depthOfField);
   ChooseFrameDots(m);
   const int channels = OutputChannels(m.dots);
   if (settings.guides) {
-    m.guides = MakeGuideBand(m.width, settings.dpi,
-                             static_cast<double>(m.geometry.separation[0]) / k);
+    m.guides =
+        MakeGuideBand(m.width, settings.dpi, static_cast<double>(m.geometry.separation[0]) / k);
   }
   const bool bits = channels == 1 && m.dots.pattern == nullptr && settings.dots != DotKind::Grey;
   m.dither = bits && k > 1;
@@ -231,6 +242,9 @@ void StartFrames(FrameMaker& m, const MakeSettings& settings, bool freshDots, in
     w.same.resize(wide);
     w.root.resize(wide);
     w.votes.resize(wide);
+    w.size.resize(wide);
+    w.apart.resize(wide);
+    w.hidden.resize(wide);
     w.candidate.resize(channels == 3 ? wide : 0);
     w.fallback.resize(channels == 3 ? wide : 0);
     w.greyCandidate.resize(channels == 1 ? wide : 0);

@@ -44,7 +44,8 @@ struct ApngWriter : FrameWriter {
     PutU32(chunk, static_cast<uint32_t>(data.size()));
     chunk.insert(chunk.end(), type, type + 4);
     chunk.insert(chunk.end(), data.begin(), data.end());
-    const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, static_cast<uInt>(4 + data.size()));
+    const uLong crc =
+        crc32(crc32(0, nullptr, 0), chunk.data() + 4, static_cast<uInt>(4 + data.size()));
     PutU32(chunk, static_cast<uint32_t>(crc));
     PutBytes(file, chunk.data(), chunk.size());
   }
@@ -91,8 +92,8 @@ struct ApngWriter : FrameWriter {
     }
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     packed.resize(size);
-    if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()),
-                  kCompression) != Z_OK) {
+    if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), kCompression) !=
+        Z_OK) {
       throw std::bad_alloc();
     }
     packed.resize(size);

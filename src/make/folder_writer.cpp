@@ -36,8 +36,7 @@ struct FolderWriter : FrameWriter {
     struct stat st;
     if (stat(folder.c_str(), &st) == 0) {
       if (!S_ISDIR(st.st_mode)) {
-        throw HostOutputError(HostOutputFault::FolderMissing, ENOTDIR,
-                              folder + ": not a folder");
+        throw HostOutputError(HostOutputFault::FolderMissing, ENOTDIR, folder + ": not a folder");
       }
       return;
     }
@@ -55,8 +54,9 @@ struct FolderWriter : FrameWriter {
                   '0');
     const std::string name = folder + "frame" + number + ".png";
     ImageFormat image;
-    image.layout = f.oneBit ? PixelLayout::Bits : f.channels == 3 ? PixelLayout::Rgb
-                                                                  : PixelLayout::Grey;
+    image.layout = f.oneBit          ? PixelLayout::Bits
+                   : f.channels == 3 ? PixelLayout::Rgb
+                                     : PixelLayout::Grey;
     image.width = f.width;
     image.height = f.height;
     image.dpi = format.dpi;

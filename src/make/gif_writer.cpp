@@ -178,8 +178,8 @@ struct GifWriter : FrameWriter {
           out[x] = in[x];
         } else {
           const uint8_t* p = in + 3 * x;
-          out[x] = static_cast<uint8_t>(CubeLevel(p[0]) * 36 + CubeLevel(p[1]) * 6 +
-                                        CubeLevel(p[2]));
+          out[x] =
+              static_cast<uint8_t>(CubeLevel(p[0]) * 36 + CubeLevel(p[1]) * 6 + CubeLevel(p[2]));
         }
       }
     }

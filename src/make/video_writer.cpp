@@ -69,9 +69,21 @@ struct VideoWriter : FrameWriter {
     }
     close(fd);
     const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
-    std::vector<std::string> args = {ffmpeg, "-hide_banner", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", f.channels == 3 ? "rgb24" : "gray",
-                                     "-s", size, "-framerate", std::to_string(f.fps), "-i", "pipe:0"};
+    std::vector<std::string> args = {ffmpeg,
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "rawvideo",
+                                     "-pix_fmt",
+                                     f.channels == 3 ? "rgb24" : "gray",
+                                     "-s",
+                                     size,
+                                     "-framerate",
+                                     std::to_string(f.fps),
+                                     "-i",
+                                     "pipe:0"};
     if (kind == AnimationFileKind::Webm) {
       args.insert(args.end(), {"-c:v", "libvpx-vp9", "-lossless", "1", "-f", "webm"});
     } else {

@@ -29,7 +29,8 @@ struct WebpWriter : FrameWriter {
 
   [[noreturn]] void Fail() const {
     const char* why = encoder != nullptr ? WebPAnimEncoderGetError(encoder) : "";
-    throw MakeError(path + ": the WebP encoder failed" + (why && *why ? std::string(": ") + why : ""));
+    throw MakeError(path + ": the WebP encoder failed" +
+                    (why && *why ? std::string(": ") + why : ""));
   }
 
   void Begin(const AnimationFormat& f) override {
@@ -62,8 +63,8 @@ struct WebpWriter : FrameWriter {
     picture.width = static_cast<int>(f.width);
     picture.height = static_cast<int>(f.height);
     const bool imported = WebPPictureImportRGB(&picture, data, static_cast<int>(f.width * 3));
-    const bool added = imported && WebPAnimEncoderAdd(encoder, &picture,
-                                                      static_cast<int>(milliseconds), &config);
+    const bool added =
+        imported && WebPAnimEncoderAdd(encoder, &picture, static_cast<int>(milliseconds), &config);
     WebPPictureFree(&picture);
     if (!added) Fail();
     milliseconds += FrameDelay(frame++, format.fps, 1000);
