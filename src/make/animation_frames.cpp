@@ -113,8 +113,7 @@ void ColourRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, bool rightToLeft, u
   } else {
     uint8_t* grey = m.grey.data() + at;
     KeepChainColours(same, w.apart.data(), m.n, rightToLeft, steady, key, grey, w.root.data(),
-                     w.votes.data(), w.size.data(), w.greyCandidate.data(),
-                     w.greyFallback.data());
+                     w.votes.data(), w.size.data(), w.greyCandidate.data(), w.greyFallback.data());
     ReduceRow(grey, m.n, k, out);
   }
 }
