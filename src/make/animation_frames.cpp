@@ -104,16 +104,15 @@ void ColourRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, bool rightToLeft, u
   }
   int32_t* same = w.same.data();
   const uint8_t* steady = w.steady.data();
+  const int32_t* apart = w.anyHidden ? w.apart.data() : nullptr;
   const uint64_t key = RowKey(FrameSeed(m.settings.seed, m.made), y);
   if (rgb) {
     uint32_t* colour = m.colour.data() + at;
-    KeepChainColours(same, w.apart.data(), m.n, rightToLeft, steady, key, colour, w.root.data(),
-                     w.votes.data(), w.size.data(), w.candidate.data(), w.fallback.data());
+    KeepChainColours(same, apart, m.n, rightToLeft, steady, key, colour, w.colourChains);
     ReduceRow(colour, m.n, k, out);
   } else {
     uint8_t* grey = m.grey.data() + at;
-    KeepChainColours(same, w.apart.data(), m.n, rightToLeft, steady, key, grey, w.root.data(),
-                     w.votes.data(), w.size.data(), w.greyCandidate.data(), w.greyFallback.data());
+    KeepChainColours(same, apart, m.n, rightToLeft, steady, key, grey, w.greyChains);
     ReduceRow(grey, m.n, k, out);
   }
 }
@@ -130,16 +129,20 @@ void MakeFrameRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, float white) {
     w.steady[static_cast<size_t>(x)] = kept[x] == w.depth[static_cast<size_t>(x)];
   std::copy_n(w.depth.data(), m.n, kept);
   const bool symmetric = m.settings.method == LinkMethod::Symmetric;
-  std::fill(w.apart.begin(), w.apart.end(), -1);
+  const bool history = m.made > 0 && !m.freshDots;
+  w.anyHidden = false;
   if (symmetric) {
-    LinkSymmetric(w.depth.data(), m.n, m.geometry, w.link, w.same.data(), w.hidden.data(),
-                  steepest);
-    // The two pixels of each hidden point, kept apart.
-    for (int32_t x = 0; x < m.n; ++x) {
-      if (w.hidden[static_cast<size_t>(x)] == 0) continue;
+    LinkSymmetric(w.depth.data(), m.n, m.geometry, w.link, w.same.data(), nullptr, steepest);
+    // The two pixels of each point left unlinked (hidden from one eye), kept apart.
+    const int32_t* same = w.same.data();
+    int32_t* apart = w.apart.data();
+    for (int32_t x = 0; history && x < m.n; ++x) {
       const int32_t s = m.geometry.separation[w.depth[static_cast<size_t>(x)]];
       const int32_t left = x - s / 2, right = left + s;
-      if (left >= 0 && right < m.n) w.apart[static_cast<size_t>(left)] = right;
+      if (left < 0 || right >= m.n || same[left] == right) continue;
+      if (!w.anyHidden) std::fill(w.apart.begin(), w.apart.end(), -1);
+      w.anyHidden = true;
+      apart[left] = right;
     }
   } else {
     LinkLeftToRight(w.depth.data(), m.n, m.geometry, w.same.data());
@@ -239,15 +242,12 @@ void StartFrames(FrameMaker& m, const MakeSettings& settings, bool freshDots, in
     w.fill.grey.resize(channels == 1 ? wide : 0);
     w.fill.colour.resize(channels == 3 ? wide : 0);
     w.same.resize(wide);
-    w.root.resize(wide);
-    w.votes.resize(wide);
-    w.size.resize(wide);
     w.apart.resize(wide);
-    w.hidden.resize(wide);
-    w.candidate.resize(channels == 3 ? wide : 0);
-    w.fallback.resize(channels == 3 ? wide : 0);
-    w.greyCandidate.resize(channels == 1 ? wide : 0);
-    w.greyFallback.resize(channels == 1 ? wide : 0);
+    if (channels == 3) {
+      w.colourChains.Reserve(m.n);
+    } else {
+      w.greyChains.Reserve(m.n);
+    }
     w.steady.resize(wide);
   }
   m.made = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "make/chain_colours.h"
 #include "make/depth_resampler.h"
 #include "make/dot_fill.h"
 #include "make/guides.h"
@@ -31,10 +32,11 @@ struct FrameRowWorker {
   std::vector<uint16_t> narrow, depth;
   LinkScratch link;
   FillScratch fill;
-  std::vector<int32_t> same, root, votes, size, apart;
-  std::vector<uint8_t> hidden;
-  std::vector<uint32_t> candidate, fallback;
-  std::vector<uint8_t> steady, greyCandidate, greyFallback;
+  std::vector<int32_t> same, apart;
+  std::vector<uint8_t> steady;
+  ChainScratch<uint8_t> greyChains;
+  ChainScratch<uint32_t> colourChains;
+  bool anyHidden = false;  // apart names some pixels this row
 };
 
 // What the frames share and what each frame leaves for the next.
@@ -74,62 +76,6 @@ void StartFrames(FrameMaker& m, const MakeSettings& settings, bool freshDots, in
 
 // Makes m.frame from m.mapRows, whose white (nearest) value is `white`.
 void MakeFrame(FrameMaker& m, float white);
-
-// Gives each chain of linked pixels the colour that most of its steady members (whose depth
-// did not change, steady[x] 1) have in `colour` (the last frame's), or when it has none, most of
-// all its members: a vote in one pass each; same links as LinkSymmetric (rightToLeft) or
-// LinkLeftToRight make them. Members that moved do not vote where steady ones do, so that a
-// chain joined anew through a moving object keeps the colour of the larger still part.
-// Where a point one eye cannot see has its two pixels (x and apart[x]; apart[x] -1 for most)
-// on different chains of the same colour, as they are when the point was seen before, the
-// smaller chain takes the last colour of a pixel drawn at random (`key`), so that the hidden
-// point is not shown at its old depth.
-// root, votes, size, candidate and fallback: n values of working memory.
-template <typename Pixel>
-void KeepChainColours(const int32_t* same, const int32_t* apart, int32_t n, bool rightToLeft,
-                      const uint8_t* steady, uint64_t key, Pixel* colour, int32_t* root,
-                      int32_t* votes, int32_t* size, Pixel* candidate, Pixel* fallback) {
-  if (rightToLeft) {
-    for (int32_t x = n - 1; x >= 0; --x) root[x] = same[x] == x ? x : root[same[x]];
-  } else {
-    for (int32_t x = 0; x < n; ++x) root[x] = same[x] == x ? x : root[same[x]];
-  }
-  const auto vote = [&](bool steadyOnes, Pixel* chosen) {
-    for (int32_t x = 0; x < n; ++x) votes[x] = 0;
-    for (int32_t x = 0; x < n; ++x) {
-      if ((steady[x] != 0) != steadyOnes) continue;
-      const int32_t r = root[x];
-      if (votes[r] == 0) {
-        chosen[r] = colour[x];
-        votes[r] = 1;
-      } else {
-        votes[r] += chosen[r] == colour[x] ? 1 : -1;
-      }
-    }
-  };
-  // Every chain's vote of its moved members, then of its steady ones; a chain with no steady
-  // members keeps the first.
-  for (int32_t x = 0; x < n; ++x) fallback[root[x]] = colour[x];
-  vote(false, fallback);
-  for (int32_t x = 0; x < n; ++x) candidate[root[x]] = fallback[root[x]];
-  vote(true, candidate);
-  // Chains to part: votes[r] becomes -1 for those that take a new colour.
-  for (int32_t x = 0; x < n; ++x) size[x] = 0;
-  for (int32_t x = 0; x < n; ++x) ++size[root[x]];
-  for (int32_t x = 0; x < n; ++x) votes[x] = 0;
-  for (int32_t x = 0; x < n; ++x) {
-    if (apart[x] < 0) continue;
-    const int32_t a = root[x], b = root[apart[x]];
-    if (a == b || candidate[a] != candidate[b]) continue;
-    votes[size[a] <= size[b] ? a : b] = -1;
-  }
-  for (int32_t x = 0; x < n; ++x) {
-    if (votes[x] != -1) continue;
-    const uint32_t from = DotAt(key, static_cast<uint32_t>(x)) % static_cast<uint32_t>(n);
-    candidate[x] = colour[from];
-  }
-  for (int32_t x = 0; x < n; ++x) colour[x] = candidate[root[x]];
-}
 
 // Error diffusion of one row as Ditherer does it, but where `lastGrey` (when given) equals
 // `grey` the pixel keeps its bit in `bits` (one byte a pixel, 0 or 255) and only passes its
