@@ -47,8 +47,7 @@ struct FrameDepth : GreyImageSink {
     for (size_t x = 0; x < row.size(); ++x) row[x] = static_cast<float>(grey[x]);
     AddDepthRow(resampler, row.data());
     while (const float* out = TakeDepthRow(resampler)) {
-      std::copy(out, out + maker.mapWidth, maker.mapRows.data() + size_t{rows} * maker.mapWidth);
-      ++rows;
+      PutMapRow(maker, rows++, out);
     }
   }
   int Threads() const {

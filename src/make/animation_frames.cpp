@@ -43,7 +43,29 @@ void ChooseFrameDots(FrameMaker& m) {
   m.dots.dotSize = static_cast<uint32_t>(std::max(s.dotSize, 1));
 }
 
+template <int K>
+void ReduceRowBy(const uint8_t* grey, int32_t n, uint8_t* out) {
+  for (int32_t i = 0; i < n / K; ++i) {
+    uint32_t sum = 0;
+    for (int j = 0; j < K; ++j) sum += grey[i * K + j];
+    out[i] = static_cast<uint8_t>((sum + K / 2) / K);
+  }
+}
+
 void ReduceRow(const uint8_t* grey, int32_t n, int k, uint8_t* out) {
+  switch (k) {
+    case 1:
+      std::copy_n(grey, n, out);
+      return;
+    case 2:
+      return ReduceRowBy<2>(grey, n, out);
+    case 4:
+      return ReduceRowBy<4>(grey, n, out);
+    case 8:
+      return ReduceRowBy<8>(grey, n, out);
+    default:
+      break;
+  }
   const uint32_t kk = static_cast<uint32_t>(k);
   for (int32_t i = 0; i < n / k; ++i) {
     uint32_t sum = 0;
@@ -104,20 +126,29 @@ void ColourRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, bool rightToLeft, u
   }
   int32_t* same = w.same.data();
   const uint8_t* steady = w.steady.data();
-  const int32_t* apart = w.anyHidden ? w.apart.data() : nullptr;
+  const int32_t* apart = w.apart.data();
+  const size_t pairs = w.apart.size();
   const uint64_t key = RowKey(FrameSeed(m.settings.seed, m.made), y);
   if (rgb) {
     uint32_t* colour = m.colour.data() + at;
-    KeepChainColours(same, apart, m.n, rightToLeft, steady, key, colour, w.colourChains);
+    KeepChainColours(same, apart, pairs, m.n, rightToLeft, steady, key, colour, w.colourChains);
     ReduceRow(colour, m.n, k, out);
   } else {
     uint8_t* grey = m.grey.data() + at;
-    KeepChainColours(same, apart, m.n, rightToLeft, steady, key, grey, w.greyChains);
+    if (m.frame.oneBit) {
+      KeepChainColours(same, apart, pairs, m.n, rightToLeft, steady, key, grey, w.bitChains);
+    } else {
+      KeepChainColours(same, apart, pairs, m.n, rightToLeft, steady, key, grey, w.greyChains);
+    }
     ReduceRow(grey, m.n, k, out);
   }
 }
 
 void MakeFrameRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, float white) {
+  if (m.made > 0 && !m.freshDots && m.mapRowSame[y] != 0 && white == m.lastWhite) {
+    m.changed[y] = 0;  // the same depth makes the same row
+    return;
+  }
   const int64_t steepest = WorkingDepth(m, w, y, white);
   uint16_t* kept = m.depth.data() + size_t{y} * static_cast<size_t>(m.n);
   if (m.made > 0 && !m.freshDots && std::equal(kept, kept + m.n, w.depth.data())) {
@@ -125,24 +156,27 @@ void MakeFrameRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, float white) {
     return;
   }
   m.changed[y] = 1;
-  for (int32_t x = 0; x < m.n; ++x)
-    w.steady[static_cast<size_t>(x)] = kept[x] == w.depth[static_cast<size_t>(x)];
-  std::copy_n(w.depth.data(), m.n, kept);
+  const uint16_t* depth = w.depth.data();
+  uint8_t* steady = w.steady.data();
+  for (int32_t x = 0; x < m.n; ++x) {
+    steady[x] = kept[x] == depth[x];
+    kept[x] = depth[x];
+  }
   const bool symmetric = m.settings.method == LinkMethod::Symmetric;
   const bool history = m.made > 0 && !m.freshDots;
-  w.anyHidden = false;
+  w.apart.clear();
   if (symmetric) {
-    LinkSymmetric(w.depth.data(), m.n, m.geometry, w.link, w.same.data(), nullptr, steepest);
-    // The two pixels of each point left unlinked (hidden from one eye), kept apart.
-    const int32_t* same = w.same.data();
-    int32_t* apart = w.apart.data();
+    LinkSymmetric(w.depth.data(), m.n, m.geometry, w.link, w.same.data(),
+                  history ? w.hidden.data() : nullptr, steepest);
+    // The two pixels of each point hidden from one eye, kept apart.
+    const uint8_t* hidden = w.hidden.data();
     for (int32_t x = 0; history && x < m.n; ++x) {
+      if (hidden[x] == 0) continue;
       const int32_t s = m.geometry.separation[w.depth[static_cast<size_t>(x)]];
       const int32_t left = x - s / 2, right = left + s;
-      if (left < 0 || right >= m.n || same[left] == right) continue;
-      if (!w.anyHidden) std::fill(w.apart.begin(), w.apart.end(), -1);
-      w.anyHidden = true;
-      apart[left] = right;
+      if (left < 0 || right >= m.n) continue;
+      w.apart.push_back(left);
+      w.apart.push_back(right);
     }
   } else {
     LinkLeftToRight(w.depth.data(), m.n, m.geometry, w.same.data());
@@ -206,6 +240,7 @@ void StartFrames(FrameMaker& m, const MakeSettings& settings, bool freshDots, in
 
   const size_t cells = size_t{m.height} * static_cast<size_t>(m.n);
   m.mapRows.assign(size_t{m.height} * mapWidth, 0);
+  m.mapRowSame.assign(m.height, 0);
   m.depth.assign(cells, 0);
   if (channels == 3) {
     m.colour.assign(cells, 0);
@@ -242,15 +277,23 @@ void StartFrames(FrameMaker& m, const MakeSettings& settings, bool freshDots, in
     w.fill.grey.resize(channels == 1 ? wide : 0);
     w.fill.colour.resize(channels == 3 ? wide : 0);
     w.same.resize(wide);
-    w.apart.resize(wide);
+    w.apart.reserve(wide);
+    w.hidden.resize(wide);
     if (channels == 3) {
-      w.colourChains.Reserve(m.n);
+      w.colourChains.Reserve(m.n, m.geometry.separation[0]);
     } else {
-      w.greyChains.Reserve(m.n);
+      w.greyChains.Reserve(bits ? 0 : m.n, m.geometry.separation[0]);
+      w.bitChains.Reserve(bits ? m.n : 0, m.geometry.separation[0]);
     }
     w.steady.resize(wide);
   }
   m.made = 0;
+}
+
+void PutMapRow(FrameMaker& m, uint32_t y, const float* row) {
+  float* to = m.mapRows.data() + size_t{y} * m.mapWidth;
+  m.mapRowSame[y] = std::equal(row, row + m.mapWidth, to) ? 1 : 0;
+  std::copy(row, row + m.mapWidth, to);
 }
 
 void MakeFrame(FrameMaker& m, float white) {
@@ -273,6 +316,7 @@ void MakeFrame(FrameMaker& m, float white) {
     for (uint32_t y = 0; y < m.height; ++y) MakeFrameRow(m, m.workers[0], y, white);
   }
   if (m.dither) DiffuseFrame(m);
+  m.lastWhite = white;
   ++m.made;
 }
 

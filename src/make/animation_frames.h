@@ -32,11 +32,11 @@ struct FrameRowWorker {
   std::vector<uint16_t> narrow, depth;
   LinkScratch link;
   FillScratch fill;
-  std::vector<int32_t> same, apart;
-  std::vector<uint8_t> steady;
-  ChainScratch<uint8_t> greyChains;
-  ChainScratch<uint32_t> colourChains;
-  bool anyHidden = false;  // apart names some pixels this row
+  std::vector<int32_t> same, apart;  // apart: the pixels of hidden points, in pairs
+  std::vector<uint8_t> hidden, steady;
+  ChainScratch<uint8_t, BalanceTally> bitChains;  // black-white dots
+  ChainScratch<uint8_t, MajorityTally<uint8_t>> greyChains;
+  ChainScratch<uint32_t, MajorityTally<uint32_t>> colourChains;
 };
 
 // What the frames share and what each frame leaves for the next.
@@ -56,7 +56,9 @@ struct FrameMaker {
   uint32_t wholeWidening = 0;
   uint64_t made = 0;  // frames made so far
 
-  std::vector<float> mapRows;  // this frame's depth, resampled down to `height` rows
+  std::vector<float> mapRows;       // this frame's depth, resampled down to `height` rows
+  std::vector<uint8_t> mapRowSame;  // each row of mapRows as it was in the last frame
+  float lastWhite = 0;
   // Kept from frame to frame, a row at a time.
   std::vector<uint16_t> depth;    // working depth
   std::vector<uint8_t> grey;      // working colours, grey
@@ -73,6 +75,9 @@ struct FrameMaker {
 // the limits and for a pattern that cannot be used.
 void StartFrames(FrameMaker& m, const MakeSettings& settings, bool freshDots, int threads,
                  uint32_t mapWidth, uint32_t mapHeight);
+
+// Puts row y of this frame's depth (mapWidth values) in place, noting whether it changed.
+void PutMapRow(FrameMaker& m, uint32_t y, const float* row);
 
 // Makes m.frame from m.mapRows, whose white (nearest) value is `white`.
 void MakeFrame(FrameMaker& m, float white);

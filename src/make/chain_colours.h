@@ -10,87 +10,120 @@
 
 namespace dw {
 
-// Working memory of KeepChainColours, n values each.
+// Tallies of a chain's colours that merge along its links. A majority vote of any colours:
+// `votes` copies of `candidate` left once members of different colours cancel in pairs.
 template <typename Pixel>
+struct MajorityTally {
+  int32_t votes = 0;
+  Pixel candidate{};
+  void Add(Pixel colour, int32_t count) {
+    if (count == 0) return;
+    if (votes == 0) {
+      votes = count;
+      candidate = colour;
+    } else if (candidate == colour) {
+      votes += count;
+    } else if (votes >= count) {
+      votes -= count;
+    } else {
+      votes = count - votes;
+      candidate = colour;
+    }
+  }
+  void Merge(const MajorityTally& other) { Add(other.candidate, other.votes); }
+  Pixel Winner(Pixel) const { return candidate; }
+};
+
+// Black (0) and white (255) alone: white members less black ones, a tie going to `tie`.
+struct BalanceTally {
+  int32_t balance = 0;
+  void Add(uint8_t colour, int32_t) { balance += colour != 0 ? 1 : -1; }
+  void Merge(const BalanceTally& other) { balance += other.balance; }
+  uint8_t Winner(uint8_t tie) const { return balance > 0 ? 255 : balance < 0 ? 0 : tie; }
+};
+
+// A chain's tallies so far: of its steady members and of its moved ones.
+template <typename Tally>
+struct ChainVote {
+  Tally steady, moved;
+  int32_t size = 0, steadyCount = 0;
+};
+
+// Working memory of KeepChainColours: n values, and a ring of tallies as long as a link.
+template <typename Pixel, typename Tally>
 struct ChainScratch {
-  std::vector<int32_t> root, votes, movedVotes, size;
-  std::vector<Pixel> candidate, moved;
-  std::vector<uint8_t> seen;  // a steady member has voted
-  void Reserve(int32_t n) {
-    const size_t count = static_cast<size_t>(n);
-    root.resize(count);
-    votes.resize(count);
-    movedVotes.resize(count);
-    size.resize(count);
-    candidate.resize(count);
-    moved.resize(count);
-    seen.resize(count);
+  std::vector<ChainVote<Tally>> ring;
+  std::vector<Pixel> chosen;
+  std::vector<int32_t> size;
+  void Reserve(int32_t n, int32_t longestLink) {
+    size_t ringSize = 1;
+    while (ringSize <= static_cast<size_t>(std::max(longestLink, 1))) ringSize *= 2;
+    ring.assign(ringSize, ChainVote<Tally>{});
+    chosen.resize(static_cast<size_t>(n));
+    size.resize(static_cast<size_t>(n));
   }
 };
 
 // Gives each chain of linked pixels the colour that most of its steady members (whose depth
 // did not change, steady[x] 1) have in `colour` (the last frame's), or when it has none, most of
-// all its members: a majority vote in one pass; same links as LinkSymmetric (rightToLeft) or
-// LinkLeftToRight make them. Members that moved do not vote where steady ones do, so that a
-// chain joined anew through a moving object keeps the colour of the larger still part.
-// Where a point one eye cannot see has its two pixels (x and apart[x]; apart[x] -1 for most,
-// apart null for none) on different chains of the same colour, as they are when the point was
-// seen before, the smaller chain takes the last colour of a pixel drawn at random (`key`), so
-// that the hidden point is not shown at its old depth.
-template <typename Pixel>
-void KeepChainColours(const int32_t* same, const int32_t* apart, int32_t n, bool rightToLeft,
-                      const uint8_t* steady, uint64_t key, Pixel* colour,
-                      ChainScratch<Pixel>& scratch) {
-  int32_t* root = scratch.root.data();
-  int32_t* votes = scratch.votes.data();
-  int32_t* movedVotes = scratch.movedVotes.data();
+// all its members; same links as LinkSymmetric (rightToLeft) or LinkLeftToRight make them, none
+// longer than the ring. Members that moved do not vote where steady ones do, so that a chain
+// joined anew through a moving object keeps the colour of the larger still part.
+// Where a point one eye cannot see has its two pixels (apart holds them in pairs, apartCount
+// values) on different chains of the same colour, as they are when the point was seen before,
+// the smaller chain takes the last colour of a pixel drawn at random (`key`), so that the
+// hidden point is not shown at its old depth.
+template <typename Pixel, typename Tally>
+void KeepChainColours(const int32_t* same, const int32_t* apart, size_t apartCount, int32_t n,
+                      bool rightToLeft, const uint8_t* steady, uint64_t key, Pixel* colour,
+                      ChainScratch<Pixel, Tally>& scratch) {
+  ChainVote<Tally>* ring = scratch.ring.data();
+  const int32_t mask = static_cast<int32_t>(scratch.ring.size()) - 1;
+  Pixel* chosen = scratch.chosen.data();
   int32_t* size = scratch.size.data();
-  Pixel* candidate = scratch.candidate.data();
-  Pixel* moved = scratch.moved.data();
-  uint8_t* seen = scratch.seen.data();
-  if (rightToLeft) {
-    for (int32_t x = n - 1; x >= 0; --x) root[x] = same[x] == x ? x : root[same[x]];
-  } else {
-    for (int32_t x = 0; x < n; ++x) root[x] = same[x] == x ? x : root[same[x]];
-  }
-  std::fill(scratch.votes.begin(), scratch.votes.end(), 0);
-  std::fill(scratch.movedVotes.begin(), scratch.movedVotes.end(), 0);
-  std::fill(scratch.size.begin(), scratch.size.end(), 0);
-  std::fill(scratch.seen.begin(), scratch.seen.end(), 0);
-  for (int32_t x = 0; x < n; ++x) {
-    const int32_t r = root[x];
-    const Pixel c = colour[x];
-    ++size[r];
-    int32_t& v = steady[x] != 0 ? votes[r] : movedVotes[r];
-    Pixel& chosen = steady[x] != 0 ? candidate[r] : moved[r];
-    seen[r] |= steady[x];
-    if (v == 0) {
-      chosen = c;
-      v = 1;
+  // Each member's vote, handed along its link (right when rightToLeft): a pixel's tally is
+  // complete when it is reached, since every link to it comes from a pixel met before.
+  const int32_t first = rightToLeft ? 0 : n - 1, step = rightToLeft ? 1 : -1;
+  for (int32_t i = 0, x = first; i < n; ++i, x += step) {
+    ChainVote<Tally>& v = ring[x & mask];
+    if (steady[x] != 0) {
+      v.steady.Add(colour[x], 1);
+      ++v.steadyCount;
     } else {
-      v += chosen == c ? 1 : -1;
+      v.moved.Add(colour[x], 1);
     }
-  }
-  for (int32_t x = 0; x < n; ++x) {
-    if (seen[x] == 0) candidate[x] = moved[x];  // only roots' values are used
-  }
-  // Chains to part take a new colour: movedVotes[r] becomes -1 for them.
-  if (apart != nullptr) {
-    bool parting = false;
-    for (int32_t x = 0; x < n; ++x) {
-      if (apart[x] < 0) continue;
-      const int32_t a = root[x], b = root[apart[x]];
-      if (a == b || candidate[a] != candidate[b]) continue;
-      movedVotes[size[a] <= size[b] ? a : b] = -1;
-      parting = true;
+    ++v.size;
+    const int32_t t = same[x];
+    if (t == x) {
+      chosen[x] = v.steadyCount > 0 ? v.steady.Winner(colour[x]) : v.moved.Winner(colour[x]);
+      size[x] = v.size;
+    } else {
+      ChainVote<Tally>& to = ring[t & mask];
+      to.steady.Merge(v.steady);
+      to.moved.Merge(v.moved);
+      to.size += v.size;
+      to.steadyCount += v.steadyCount;
     }
-    for (int32_t x = 0; parting && x < n; ++x) {
-      if (root[x] != x || movedVotes[x] != -1) continue;
-      const uint32_t from = DotAt(key, static_cast<uint32_t>(x)) % static_cast<uint32_t>(n);
-      candidate[x] = colour[from];
-    }
+    v = ChainVote<Tally>{};
   }
-  for (int32_t x = 0; x < n; ++x) colour[x] = candidate[root[x]];
+  // Hidden points' pixels on chains of one colour: the smaller chain parts.
+  const auto root = [same](int32_t x) {
+    while (same[x] != x) x = same[x];
+    return x;
+  };
+  for (size_t i = 0; i + 1 < apartCount; i += 2) {
+    const int32_t a = root(apart[i]), b = root(apart[i + 1]);
+    if (a == b || chosen[a] != chosen[b]) continue;
+    const int32_t part = size[a] <= size[b] ? a : b;
+    const uint32_t from = DotAt(key, static_cast<uint32_t>(part)) % static_cast<uint32_t>(n);
+    chosen[part] = colour[from];
+    size[part] = -1;  // parted: should it meet another chain of its colour, it parts again
+  }
+  // Each chain's colour from its root down its links.
+  for (int32_t i = 0, x = n - 1 - first; i < n; ++i, x -= step) {
+    const int32_t t = same[x];
+    colour[x] = t == x ? chosen[x] : colour[t];
+  }
 }
 
 }  // namespace dw
