@@ -168,13 +168,15 @@ void MakeFrameRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, float white) {
   if (symmetric) {
     LinkSymmetric(w.depth.data(), m.n, m.geometry, w.link, w.same.data(),
                   history ? w.hidden.data() : nullptr, steepest);
-    // The two pixels of each point hidden from one eye, kept apart.
+    // The two pixels of each point hidden from one eye that were linked in the last frame,
+    // kept apart; the others are no more alike than any two pixels.
     const uint8_t* hidden = w.hidden.data();
+    const int32_t* lastLinks = m.links.data() + size_t{y} * static_cast<size_t>(m.n);
     for (int32_t x = 0; history && x < m.n; ++x) {
       if (hidden[x] == 0) continue;
       const int32_t s = m.geometry.separation[w.depth[static_cast<size_t>(x)]];
       const int32_t left = x - s / 2, right = left + s;
-      if (left < 0 || right >= m.n) continue;
+      if (left < 0 || right >= m.n || lastLinks[left] != right) continue;
       w.apart.push_back(left);
       w.apart.push_back(right);
     }
@@ -185,6 +187,9 @@ void MakeFrameRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, float white) {
   uint8_t* out = m.dither ? m.averaged.data() + size_t{y} * m.width
                           : m.frame.pixels.data() + (size_t{m.guides.rows} + y) * rowBytes;
   ColourRow(m, w, y, symmetric, out);
+  if (!m.freshDots) {
+    std::copy_n(w.same.data(), m.n, m.links.data() + size_t{y} * static_cast<size_t>(m.n));
+  }
 }
 
 // Error diffusion down the frame: unchanged rows keep their bits and pass on what they passed
@@ -242,6 +247,7 @@ void StartFrames(FrameMaker& m, const MakeSettings& settings, bool freshDots, in
   m.mapRows.assign(size_t{m.height} * mapWidth, 0);
   m.mapRowSame.assign(m.height, 0);
   m.depth.assign(cells, 0);
+  m.links.assign(freshDots ? 0 : cells, 0);
   if (channels == 3) {
     m.colour.assign(cells, 0);
   } else {

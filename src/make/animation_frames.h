@@ -61,6 +61,7 @@ struct FrameMaker {
   float lastWhite = 0;
   // Kept from frame to frame, a row at a time.
   std::vector<uint16_t> depth;    // working depth
+  std::vector<int32_t> links;     // the working pixels' links
   std::vector<uint8_t> grey;      // working colours, grey
   std::vector<uint32_t> colour;   // working colours, 0xRRGGBB
   std::vector<uint8_t> averaged;  // output grey before error diffusion, this frame

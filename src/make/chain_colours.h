@@ -71,8 +71,8 @@ struct ChainScratch {
 // joined anew through a moving object keeps the colour of the larger still part.
 // Where a point one eye cannot see has its two pixels (apart holds them in pairs, apartCount
 // values) on different chains of the same colour, as they are when the point was seen before,
-// the smaller chain takes the last colour of a pixel drawn at random (`key`), so that the
-// hidden point is not shown at its old depth.
+// the chain with fewer still members takes the last colour of a pixel drawn at random (`key`),
+// so that the hidden point is not shown at its old depth.
 template <typename Pixel, typename Tally>
 void KeepChainColours(const int32_t* same, const int32_t* apart, size_t apartCount, int32_t n,
                       bool rightToLeft, const uint8_t* steady, uint64_t key, Pixel* colour,
@@ -96,7 +96,8 @@ void KeepChainColours(const int32_t* same, const int32_t* apart, size_t apartCou
     const int32_t t = same[x];
     if (t == x) {
       chosen[x] = v.steadyCount > 0 ? v.steady.Winner(colour[x]) : v.moved.Winner(colour[x]);
-      size[x] = v.size;
+      // What parting the chain would change: its still members first, then all of them.
+      size[x] = v.steadyCount * 4 + std::min(v.size, 3);
     } else {
       ChainVote<Tally>& to = ring[t & mask];
       to.steady.Merge(v.steady);
