@@ -166,13 +166,18 @@ void MakeFrameRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, float white) {
   const bool history = m.made > 0 && !m.freshDots;
   w.apart.clear();
   if (symmetric) {
+    // A row no step of which rises as steeply as a line of sight hides nothing: asking for the
+    // hidden points there would only take linking off its quick way.
+    const uint32_t steepestStep =
+        steepest >= 0 ? static_cast<uint32_t>(steepest) : SteepestStep(w.depth.data(), m.n);
+    const bool gentle = (int64_t{steepestStep} << 16) < m.geometry.shadowSlope;
     LinkSymmetric(w.depth.data(), m.n, m.geometry, w.link, w.same.data(),
-                  history ? w.hidden.data() : nullptr, steepest);
+                  history && !gentle ? w.hidden.data() : nullptr, steepestStep);
     // The two pixels of each point hidden from one eye that were linked in the last frame,
     // kept apart; the others are no more alike than any two pixels.
     const uint8_t* hidden = w.hidden.data();
     const int32_t* lastLinks = m.links.data() + size_t{y} * static_cast<size_t>(m.n);
-    for (int32_t x = 0; history && x < m.n; ++x) {
+    for (int32_t x = 0; history && !gentle && x < m.n; ++x) {
       if (hidden[x] == 0) continue;
       const int32_t s = m.geometry.separation[w.depth[static_cast<size_t>(x)]];
       const int32_t left = x - s / 2, right = left + s;
