@@ -215,6 +215,31 @@ void DiffuseFrame(FrameMaker& m) {
   }
 }
 
+// Each maker thread's working rows.
+void SizeWorkers(FrameMaker& m, int channels, bool bits) {
+  m.workers.resize(static_cast<size_t>(m.threads));
+  for (FrameRowWorker& w : m.workers) {
+    const size_t wide = static_cast<size_t>(m.n);
+    w.prefix.resize(size_t{m.mapWidth} + 1);
+    w.wide.resize(wide);
+    w.narrow.resize(m.mapWidth);
+    w.depth.resize(wide);
+    w.link.Reserve(m.n);
+    w.fill.grey.resize(channels == 1 ? wide : 0);
+    w.fill.colour.resize(channels == 3 ? wide : 0);
+    w.same.resize(wide);
+    w.apart.reserve(wide);
+    w.hidden.resize(wide);
+    if (channels == 3) {
+      w.colourChains.Reserve(m.n, m.geometry.separation[0]);
+    } else {
+      w.greyChains.Reserve(bits ? 0 : m.n, m.geometry.separation[0]);
+      w.bitChains.Reserve(bits ? m.n : 0, m.geometry.separation[0]);
+    }
+    w.steady.resize(wide);
+  }
+}
+
 }  // namespace
 
 void StartFrames(FrameMaker& m, const MakeSettings& settings, bool freshDots, int threads,
@@ -277,27 +302,7 @@ void StartFrames(FrameMaker& m, const MakeSettings& settings, bool freshDots, in
       for (size_t x = 0; x < rowBytes; ++x) row[x] = row[x] >= 128 ? 255 : 0;
     }
   }
-  m.workers.resize(static_cast<size_t>(m.threads));
-  for (FrameRowWorker& w : m.workers) {
-    const size_t wide = static_cast<size_t>(m.n);
-    w.prefix.resize(size_t{mapWidth} + 1);
-    w.wide.resize(wide);
-    w.narrow.resize(mapWidth);
-    w.depth.resize(wide);
-    w.link.Reserve(m.n);
-    w.fill.grey.resize(channels == 1 ? wide : 0);
-    w.fill.colour.resize(channels == 3 ? wide : 0);
-    w.same.resize(wide);
-    w.apart.reserve(wide);
-    w.hidden.resize(wide);
-    if (channels == 3) {
-      w.colourChains.Reserve(m.n, m.geometry.separation[0]);
-    } else {
-      w.greyChains.Reserve(bits ? 0 : m.n, m.geometry.separation[0]);
-      w.bitChains.Reserve(bits ? m.n : 0, m.geometry.separation[0]);
-    }
-    w.steady.resize(wide);
-  }
+  SizeWorkers(m, channels, bits);
   m.made = 0;
 }
 
