@@ -336,32 +336,49 @@ void MakeFrame(FrameMaker& m, float white) {
   ++m.made;
 }
 
-void DiffuseKeeping(const uint8_t* grey, const uint8_t* lastGrey, uint32_t width, bool reverse,
-                    const int32_t* here, int32_t* below, uint8_t* bits) {
-  // The same arithmetic as Ditherer: errors in sixteenths, 7 ahead, 3, 5 and 1 below.
-  const int32_t w = static_cast<int32_t>(width);
-  const int32_t step = reverse ? -1 : 1;
-  here += 1;
-  below += 1;
+namespace {
+
+// One direction of DiffuseKeeping (Step 1: left to right, -1: right to left); keep: whether a
+// pixel whose grey did not change keeps its bit. Errors are in sixteenths, as Ditherer's.
+template <int Step, bool Keep>
+void Diffuse(const uint8_t* grey, const uint8_t* lastGrey, int32_t w, const int32_t* here,
+             int32_t* below, uint8_t* bits) {
   int32_t ahead = 0, behind = 0, under = 0;
-  for (int32_t i = 0; i < w; ++i) {
-    const int32_t x = reverse ? w - 1 - i : i;
+  const int32_t first = Step > 0 ? 0 : w - 1;
+  for (int32_t i = 0, x = first; i < w; ++i, x += Step) {
     const int32_t wanted = grey[x] * 16 + here[x] + ahead;
     bool white = wanted >= 128 * 16;
-    int32_t error = (wanted - (white ? 255 * 16 : 0)) / 16;
-    if (lastGrey != nullptr && lastGrey[x] == grey[x]) {
+    int32_t error;
+    if (Keep && lastGrey[x] == grey[x]) {
       white = bits[x] != 0;
       error = std::clamp((wanted - (white ? 255 * 16 : 0)) / 16, -128, 128);
+    } else {
+      error = (wanted - (white ? 255 * 16 : 0)) / 16;
     }
     bits[x] = white ? 255 : 0;
     ahead = error * 7;
-    below[x - step] = behind + error * 3;
+    below[x - Step] = behind + error * 3;
     behind = under + error * 5;
     under = error;
   }
-  const int32_t next = reverse ? -1 : w;
-  below[next - step] = behind;
+  const int32_t next = Step > 0 ? w : -1;
+  below[next - Step] = behind;
   below[next] = under;
+}
+
+}  // namespace
+
+void DiffuseKeeping(const uint8_t* grey, const uint8_t* lastGrey, uint32_t width, bool reverse,
+                    const int32_t* here, int32_t* below, uint8_t* bits) {
+  const int32_t w = static_cast<int32_t>(width);
+  here += 1;
+  below += 1;
+  if (reverse) {
+    if (lastGrey != nullptr) return Diffuse<-1, true>(grey, lastGrey, w, here, below, bits);
+    return Diffuse<-1, false>(grey, lastGrey, w, here, below, bits);
+  }
+  if (lastGrey != nullptr) return Diffuse<1, true>(grey, lastGrey, w, here, below, bits);
+  Diffuse<1, false>(grey, lastGrey, w, here, below, bits);
 }
 
 }  // namespace dw

@@ -42,11 +42,11 @@ struct BalanceTally {
   uint8_t Winner(uint8_t tie) const { return balance > 0 ? 255 : balance < 0 ? 0 : tie; }
 };
 
-// A chain's tallies so far: of its steady members and of its moved ones.
+// A chain's tallies so far: of its steady members and of its moved ones, and how many of each.
 template <typename Tally>
 struct ChainVote {
   Tally steady, moved;
-  int32_t size = 0, steadyCount = 0;
+  int32_t steadyCount = 0, movedCount = 0;
 };
 
 // Working memory of KeepChainColours: n values, and a ring of tallies as long as a link.
@@ -91,23 +91,23 @@ void KeepChainColours(const int32_t* same, const int32_t* apart, size_t apartCou
       ++v.steadyCount;
     } else {
       v.moved.Add(colour[x], 1);
+      ++v.movedCount;
     }
-    ++v.size;
     const int32_t t = same[x];
     if (t == x) {
       chosen[x] = v.steadyCount > 0 ? v.steady.Winner(colour[x]) : v.moved.Winner(colour[x]);
       // What parting the chain would change: its still members first, then all of them.
-      size[x] = v.steadyCount * 4 + std::min(v.size, 3);
+      size[x] = v.steadyCount * 4 + std::min(v.movedCount, 3);
     } else {
       ChainVote<Tally>& to = ring[t & mask];
       to.steady.Merge(v.steady);
       to.moved.Merge(v.moved);
-      to.size += v.size;
       to.steadyCount += v.steadyCount;
+      to.movedCount += v.movedCount;
     }
     v = ChainVote<Tally>{};
   }
-  // Hidden points' pixels on chains of one colour: the smaller chain parts.
+  // Hidden points' pixels on chains of one colour: the chain with fewer still members parts.
   const auto root = [same](int32_t x) {
     while (same[x] != x) x = same[x];
     return x;
