@@ -67,6 +67,10 @@ struct VideoWriter : FrameWriter {
       throw HostOutputError(HostOutputFault::Failed, err,
                             path + ": cannot write beside it (" + std::strerror(err) + ")");
     }
+    // The video gets the mode a new file of the user's gets, not the scratch file's 0600.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     close(fd);
     const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
     std::vector<std::string> args = {ffmpeg,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/command_line.h"
 #include "support/models.h"
@@ -77,14 +78,49 @@ TEST(AnimateCommand, RefusesBadRequestsInOneLine) {
   EXPECT_EQ(test::EntryNames(dir.path()).size(), 1u);
 }
 
+// Runs the command with PATH naming only `folder`.
+test::Outcome RunWithPath(const std::string& folder, const Arguments& args) {
+  const char* path = getenv("PATH");
+  const std::string saved = path != nullptr ? path : "";
+  setenv("PATH", folder.c_str(), 1);
+  const test::Outcome outcome = RunCli(args);
+  setenv("PATH", saved.c_str(), 1);
+  return outcome;
+}
+
+// A stand-in for ffmpeg: the raw frames it is piped go to the file its last argument names,
+// or it fails.
+void FakeFfmpeg(const TempDir& dir, bool works) {
+  std::filesystem::create_directories(dir / "bin");
+  WriteFile(dir / "bin/ffmpeg", works ? "#!/bin/sh\nfor a; do out=$a; done\n/bin/cat > \"$out\"\n"
+                                      : "#!/bin/sh\n/bin/cat > /dev/null\nexit 1\n");
+  std::filesystem::permissions(dir / "bin/ffmpeg", std::filesystem::perms::owner_all);
+}
+
+TEST(AnimateCommand, PipesTheFramesToFfmpeg) {
+  TempDir dir;
+  WriteFile(dir / "a.pgm", Ramp(0));
+  WriteFile(dir / "b.pgm", Ramp(2));
+  FakeFfmpeg(dir, true);
+  const test::Outcome done = RunWithPath(dir / "bin", {"animate", dir / "a.pgm", dir / "b.pgm",
+                                                       "-o", dir / "a.webm", "--dots", "grey"});
+  EXPECT_EQ(done.code, 0) << done.err;
+  EXPECT_EQ(test::ReadFile(dir / "a.webm").size(), 2u * 64 * 32);  // two grey frames
+  FakeFfmpeg(dir, false);
+  const test::Outcome failed =
+      RunWithPath(dir / "bin", {"animate", dir / "a.pgm", "-o", dir / "b.mp4"});
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_NE(failed.err.find("ffmpeg could not make the video"), std::string::npos) << failed.err;
+  // Nothing but the inputs, the stand-in and the first video.
+  EXPECT_EQ(test::EntryNames(dir.path()),
+            (std::vector<std::string>{"a.pgm", "a.webm", "b.pgm", "bin"}));
+}
+
 TEST(AnimateCommand, SaysWhenFfmpegIsMissing) {
   TempDir dir;
   WriteFile(dir / "a.pgm", Ramp(0));
-  const char* path = getenv("PATH");
-  const std::string saved = path != nullptr ? path : "";
-  setenv("PATH", dir.path().c_str(), 1);
-  const test::Outcome refused = RunCli({"animate", dir / "a.pgm", "-o", dir / "a.webm"});
-  setenv("PATH", saved.c_str(), 1);
+  const test::Outcome refused =
+      RunWithPath(dir.path(), {"animate", dir / "a.pgm", "-o", dir / "a.webm"});
   EXPECT_EQ(refused.code, 1);
   EXPECT_NE(refused.err.find("ffmpeg, which is not installed"), std::string::npos) << refused.err;
   EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1);
