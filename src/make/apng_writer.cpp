@@ -14,7 +14,7 @@
 namespace dw {
 namespace {
 
-constexpr int kCompression = 6;
+constexpr int kCompression = 1;  // random dots barely compress: the quickest level does as well
 constexpr size_t kChunkBytes = 1 << 20;
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {

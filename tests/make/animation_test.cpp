@@ -19,6 +19,8 @@
 #include "make/link_geometry.h"
 #include "make/link_row.h"
 #include "make/make_error.h"
+#include "make/make_stereogram.h"
+#include "support/images.h"
 #include "support/test_files.h"
 
 namespace dw {
@@ -159,6 +161,28 @@ TEST(Animation, OnlyWhatMovesChanges) {
         }
       }
     }
+  }
+}
+
+// Where there is no last frame, a frame is the stereogram make makes of its depth.
+TEST(Animation, FirstFrameIsMakesPicture) {
+  TempDir dir;
+  const std::vector<std::string> paths = WriteMaps(dir, {Sphere(150, 80, 40)});
+  for (const Settings& settings : kSettings) {
+    SCOPED_TRACE(settings.name);
+    AnimationJob job;
+    job.sources = paths;
+    settings.apply(job.settings);
+    KeptFrames kept;
+    MakeAnimation(job, kept);
+    MakeJob make;
+    make.depthPath = paths[0];
+    make.outputPath = dir / "make.png";
+    make.settings = job.settings;
+    MakeStereogram(make);
+    const test::Image picture = test::ReadImage(make.outputPath, PNG_FORMAT_GRAY);
+    ASSERT_EQ(kept.frames.size(), 1u);
+    EXPECT_EQ(kept.frames[0].pixels, picture.pixels);
   }
 }
 
