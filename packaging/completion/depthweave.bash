@@ -2,7 +2,7 @@
 
 _depthweave() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="info ps pdf render encode make depth replay help"
+  local commands="info ps pdf render encode make animate depth replay help"
   if [[ $COMP_CWORD -eq 1 ]]; then
     COMPREPLY=($(compgen -W "$commands --window --terminal --version --help" -- "$cur"))
     return
@@ -19,6 +19,12 @@ _depthweave() {
       options="-o --width --height --dpi --eye-separation --depth-of-field --oversample --dots"
       options+=" --density --seed --pattern --cross-eyed --guides --method --paper --landscape"
       options+=" --margin --dot-size --pattern-scale --quiet --help"
+      options+=" --yaw --pitch --roll --fov --zoom --relief --text --font --text-depth"
+      pictures="@(png|PNG|pgm|PGM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
+    animate)
+      options="-o --fps --turn --frames --fresh-dots --width --height --dpi --eye-separation"
+      options+=" --depth-of-field --oversample --dots --density --seed --pattern --cross-eyed"
+      options+=" --guides --method --paper --landscape --margin --dot-size --quiet --help"
       options+=" --yaw --pitch --roll --fov --zoom --relief --text --font --text-depth"
       pictures="@(png|PNG|pgm|PGM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
     depth)

@@ -20,9 +20,10 @@ struct Command {
 int RunHelpCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 constexpr Command kCommands[] = {
-    {"info", RunInfo},     {"ps", RunPs},         {"pdf", RunPdf},
-    {"render", RunRender}, {"encode", RunEncode}, {"make", RunMake},
-    {"depth", RunDepth},   {"replay", RunReplay}, {"help", RunHelpCommand},
+    {"info", RunInfo},        {"ps", RunPs},           {"pdf", RunPdf},
+    {"render", RunRender},    {"encode", RunEncode},   {"make", RunMake},
+    {"depth", RunDepth},      {"animate", RunAnimate}, {"replay", RunReplay},
+    {"help", RunHelpCommand},
 };
 
 // After the front ends' part, which the caller gives. Every line fits an 80-column terminal.
@@ -38,6 +39,9 @@ constexpr const char* kUsage =
     "                       TIFF or WebP)\n"
     "  make DEPTH -o OUT    a stereogram of any size from a depth map, a depth\n"
     "                       picture, a 3D model or words, as PNG or PDF\n"
+    "  animate SOURCE... -o OUT\n"
+    "                       an animated stereogram (PNG, GIF, WebP, frames or\n"
+    "                       video) in which only what moves changes\n"
     "  depth SOURCE -o PNG  the depth a 3D model, words or a depth map gives, as a\n"
     "                       16-bit grey PNG\n"
     "  replay SCRIPT --snapshots DIR\n"

@@ -18,6 +18,7 @@ int RunReplay(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunMake(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunDepth(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunPdf(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunAnimate(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // Dispatches a whole command line (argv without the program name). Without arguments it
 // returns -1: the caller starts the interactive program. frontEndHelp opens --help: the

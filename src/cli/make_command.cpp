@@ -10,6 +10,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/lengths.h"
+#include "cli/make_options.h"
 #include "cli/output_plan.h"
 #include "cli/picture_options.h"
 #include "cli/printable_stream.h"
@@ -167,7 +168,8 @@ std::string ReadSizeSettings(ParsedArguments& parsed, MakeSettings& s) {
   return ReadPaper(parsed, s);
 }
 
-// Fills the settings from the options; returns a problem, empty when all is well.
+}  // namespace
+
 std::string ReadMakeSettings(ParsedArguments& parsed, MakeSettings& s) {
   const auto has = [&](const char* name) { return parsed.values.count(name) > 0; };
   if (std::string problem = ReadSizeSettings(parsed, s); !problem.empty()) return problem;
@@ -230,6 +232,8 @@ std::string ReadMakeSettings(ParsedArguments& parsed, MakeSettings& s) {
   s.guides = parsed.flags.count("--guides") > 0;
   return "";
 }
+
+namespace {
 
 // Makes the stereogram, with a progress line on the terminal when `progress`; the line is gone
 // before any message. 0, or 1 when the picture was not made (the reason said on err).
