@@ -24,8 +24,9 @@ _depthweave() {
     animate)
       options="-o --fps --turn --frames --fresh-dots --width --height --dpi --eye-separation"
       options+=" --depth-of-field --oversample --dots --density --seed --pattern --cross-eyed"
-      options+=" --guides --method --paper --landscape --margin --dot-size --quiet --help"
-      options+=" --yaw --pitch --roll --fov --zoom --relief --text --font --text-depth"
+      options+=" --guides --method --paper --landscape --margin --dot-size --pattern-scale"
+      options+=" --quiet --help --yaw --pitch --roll --fov --zoom --relief --text --font"
+      options+=" --text-depth"
       pictures="@(png|PNG|pgm|PGM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
     depth)
       options="-o --width --height --dpi --yaw --pitch --roll --fov --zoom --relief --text"

@@ -44,9 +44,10 @@ constexpr const char* kAnimateUsage =
     "                           comparison\n"
     "  --width W, --height H, --paper SIZE, --landscape, --margin LENGTH, --dpi D,\n"
     "  --eye-separation LENGTH, --dot-size N, --depth-of-field MU, --oversample K,\n"
-    "  --dots KIND, --density N, --seed N, --pattern IMAGE, --cross-eyed, --guides,\n"
+    "  --dots KIND, --density N, --seed N, --pattern IMAGE, --pattern-scale F,\n"
+    "  --cross-eyed, --guides,\n"
     "  --method METHOD          as for 'depthweave make', for every frame\n"
-    "  --quiet                  no progress line on a terminal\n"
+    "  --quiet                  no progress line on a terminal, and no notes\n"
     "  --help                   show this text\n"
     "\n";
 
@@ -115,7 +116,7 @@ int RunAnimate(const Arguments& args, std::ostream& out, std::ostream& err) {
       "--dpi",    "--eye-separation", "--depth-of-field", "--oversample",
       "--dots",   "--density",        "--seed",           "--pattern",
       "--method", "--paper",          "--margin",         "--dot-size",
-      "--fps",    "--turn",           "--frames"};
+      "--fps",    "--turn",           "--frames",         "--pattern-scale"};
   values.insert(kSourceValueOptions.begin(), kSourceValueOptions.end());
   ParsedArguments parsed = ParseArguments(
       args, values,
@@ -156,7 +157,9 @@ int RunAnimate(const Arguments& args, std::ostream& out, std::ostream& err) {
       !OutputSparesInputs(output, job.sources[0], inputs, "animate", err)) {
     return 1;
   }
-  const bool progress = parsed.flags.count("--quiet") == 0 && StandardErrorIsTerminal();
+  const bool quiet = parsed.flags.count("--quiet") > 0;
+  if (!quiet) job.note = [&err](const std::string& line) { err << OneLine(line) << "\n"; };
+  const bool progress = !quiet && StandardErrorIsTerminal();
   if (const int code = AnimateWithProgress(job, kind, output, progress, err); code != 0) {
     return code;
   }

@@ -33,6 +33,7 @@ struct FrameDepth : GreyImageSink {
 
   void Begin(uint32_t width, uint32_t height, double mapWhite) override {
     if (maker.mapWidth == 0) {
+      maker.note = job.note;
       StartFrames(maker, job.settings, job.freshDots, Threads(), width, height);
     } else if (width != maker.mapWidth || height != maker.mapHeight) {
       throw MakeError(name + ": the depth is " + std::to_string(width) + " x " +

@@ -47,6 +47,8 @@ struct AnimationJob {
   int threads = 0;  // 0: as many as the machine has, up to 2
   // Told the frames written so far and the frames of the whole animation.
   std::function<void(uint64_t done, uint64_t total)> progress;
+  // Told, in a line, what was done to an input on the way (a pattern scaled to fit).
+  std::function<void(const std::string& line)> note;
 };
 
 inline constexpr uint32_t kMaxFrames = 100000;

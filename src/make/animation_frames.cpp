@@ -24,70 +24,16 @@ uint64_t FrameSeed(uint64_t seed, uint64_t frame) {
 void ChooseFrameDots(FrameMaker& m) {
   const MakeSettings& s = m.settings;
   const int k = s.oversample;
-  if (!s.pattern.empty()) {
-    m.pattern = ReadPatternImage(s.pattern);
-    const double needed = static_cast<double>(m.geometry.separation[kDepthNear]) / k;
-    if (m.pattern.width < needed) {
-      throw MakeError(s.pattern + ": the pattern is " + std::to_string(m.pattern.width) +
-                      " pixels wide, narrower than the smallest separation (" +
-                      std::to_string(static_cast<uint64_t>(std::ceil(needed))) + " pixels)");
-    }
-  }
   m.dots.dots = s.dots;
   m.dots.density = static_cast<uint32_t>(s.density);
   m.dots.seed = s.seed;
-  m.dots.pattern = m.pattern.width > 0 ? &m.pattern : nullptr;
-  m.dots.patternShift = static_cast<uint32_t>(std::max(1.0, std::round(s.dpi / 16)));
+  if (!s.pattern.empty()) {
+    m.pattern = ReadPatternImage(s.pattern);
+    m.dots.pattern = ChoosePatternPlacement(s, m.pattern, m.geometry, m.note);
+  }
   m.dots.oversample = k;
   m.dots.width = m.width;
   m.dots.dotSize = static_cast<uint32_t>(std::max(s.dotSize, 1));
-}
-
-template <int K>
-void ReduceRowBy(const uint8_t* grey, int32_t n, uint8_t* out) {
-  for (int32_t i = 0; i < n / K; ++i) {
-    uint32_t sum = 0;
-    for (int j = 0; j < K; ++j) sum += grey[i * K + j];
-    out[i] = static_cast<uint8_t>((sum + K / 2) / K);
-  }
-}
-
-void ReduceRow(const uint8_t* grey, int32_t n, int k, uint8_t* out) {
-  switch (k) {
-    case 1:
-      std::copy_n(grey, n, out);
-      return;
-    case 2:
-      return ReduceRowBy<2>(grey, n, out);
-    case 4:
-      return ReduceRowBy<4>(grey, n, out);
-    case 8:
-      return ReduceRowBy<8>(grey, n, out);
-    default:
-      break;
-  }
-  const uint32_t kk = static_cast<uint32_t>(k);
-  for (int32_t i = 0; i < n / k; ++i) {
-    uint32_t sum = 0;
-    for (int j = 0; j < k; ++j) sum += grey[i * k + j];
-    out[i] = static_cast<uint8_t>((sum + kk / 2) / kk);
-  }
-}
-
-void ReduceRow(const uint32_t* colour, int32_t n, int k, uint8_t* out) {
-  const uint32_t kk = static_cast<uint32_t>(k);
-  for (int32_t i = 0; i < n / k; ++i) {
-    uint32_t r = 0, g = 0, b = 0;
-    for (int j = 0; j < k; ++j) {
-      const uint32_t c = colour[i * k + j];
-      r += c >> 16;
-      g += (c >> 8) & 0xFF;
-      b += c & 0xFF;
-    }
-    out[3 * i] = static_cast<uint8_t>((r + kk / 2) / kk);
-    out[3 * i + 1] = static_cast<uint8_t>((g + kk / 2) / kk);
-    out[3 * i + 2] = static_cast<uint8_t>((b + kk / 2) / kk);
-  }
 }
 
 // Row y's working depth into w.depth; a bound on its steepest step, or kStepUnknown.
@@ -132,7 +78,7 @@ void ColourRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, bool rightToLeft, u
   if (rgb) {
     uint32_t* colour = m.colour.data() + at;
     KeepChainColours(same, apart, pairs, m.n, rightToLeft, steady, key, colour, w.colourChains);
-    ReduceRow(colour, m.n, k, out);
+    ReduceWorkingRow(m.dots, colour, m.n, out);
   } else {
     uint8_t* grey = m.grey.data() + at;
     if (m.frame.oneBit) {
@@ -140,7 +86,7 @@ void ColourRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, bool rightToLeft, u
     } else {
       KeepChainColours(same, apart, pairs, m.n, rightToLeft, steady, key, grey, w.greyChains);
     }
-    ReduceRow(grey, m.n, k, out);
+    ReduceWorkingRow(m.dots, grey, m.n, out);
   }
 }
 
@@ -265,7 +211,8 @@ void StartFrames(FrameMaker& m, const MakeSettings& settings, bool freshDots, in
     m.guides =
         MakeGuideBand(m.width, settings.dpi, static_cast<double>(m.geometry.separation[0]) / k);
   }
-  const bool bits = channels == 1 && m.dots.pattern == nullptr && settings.dots != DotKind::Grey;
+  const bool bits =
+      channels == 1 && m.dots.pattern.pattern == nullptr && settings.dots != DotKind::Grey;
   m.dither = bits && k > 1;
   PrepareAxis(m.across, mapWidth, static_cast<uint32_t>(m.n));
   const uint32_t working = static_cast<uint32_t>(m.n);

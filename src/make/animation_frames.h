@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "make/chain_colours.h"
@@ -50,6 +52,7 @@ struct FrameMaker {
   LinkGeometry geometry;
   PatternImage pattern;
   DotSource dots;
+  std::function<void(const std::string&)> note;  // told what was done to the pattern
   GuideBand guides;
   bool dither = false;
   AxisResampler across;

@@ -211,4 +211,18 @@ void FillRow(const DotSource& source, uint32_t row, const int32_t* same, int32_t
   }
 }
 
+void ReduceWorkingRow(const DotSource& source, const uint8_t* grey, int32_t n, uint8_t* out) {
+  const int k = source.oversample;
+  if (k > 1 && source.pattern.pattern == nullptr && source.dots == DotKind::Grey) {
+    return ReduceGreyDots(grey, n, k, out);
+  }
+  ReduceGrey(grey, n, k, out);
+}
+
+void ReduceWorkingRow(const DotSource& source, const uint32_t* colour, int32_t n, uint8_t* out) {
+  const int k = source.oversample;
+  if (k > 1 && source.pattern.pattern == nullptr) return ReduceColourDots(colour, n, k, out);
+  ReduceColour(colour, n, k, out);
+}
+
 }  // namespace dw

@@ -69,4 +69,10 @@ struct FillScratch {
 void FillRow(const DotSource& source, uint32_t row, const int32_t* same, int32_t n,
              bool rightToLeft, FillScratch& scratch, uint8_t* out);
 
+// Averages a working row coloured by FillRow's rules (or kept from an earlier picture) into
+// output pixels as FillRow does: random grey and colour dots keep their contrast, black-white
+// dots and pattern pixels are plain averages.
+void ReduceWorkingRow(const DotSource& source, const uint8_t* grey, int32_t n, uint8_t* out);
+void ReduceWorkingRow(const DotSource& source, const uint32_t* colour, int32_t n, uint8_t* out);
+
 }  // namespace dw

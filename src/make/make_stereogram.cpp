@@ -74,11 +74,6 @@ constexpr uint32_t kBandsInFlight = 4;
 constexpr double kMaxPdfInches = 200;
 constexpr double kMinPdfPoints = 3;
 
-// "1 pixel", "2 pixels".
-std::string Pixels(uint64_t count) {
-  return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
-}
-
 // Each thread's working memory for one row at a time.
 struct RowWorker {
   std::vector<double> prefix;
@@ -199,21 +194,7 @@ void Maker::ChooseDots() {
   dots.seed = settings.seed;
   if (!settings.pattern.empty()) {
     pattern = ReadPatternImage(settings.pattern);
-    // One pattern width to a far-plane repeat unless asked otherwise: a flat background then
-    // shows the whole pattern, each repeat joining the next without a seam.
-    const double far = static_cast<double>(geometry.separation[0]) / k;
-    double scale = settings.patternScale;
-    if (scale == 0) {
-      scale = far / pattern.width;
-      if (job.note && std::abs(scale - 1) > 1e-9) {
-        job.note(settings.pattern + ": the pattern, " + Pixels(pattern.width) + " wide, is " +
-                 "scaled by " + PdfNumber(scale) + " to the far-plane separation of " +
-                 PdfNumber(far) + " pixels (--pattern-scale 1 keeps its size)");
-      }
-    }
-    const double shift = std::max(1.0, std::round(settings.dpi / 16));
-    dots.pattern = PlacePattern(pattern, scale, k, shift, geometry.separation[0],
-                                geometry.separation[kDepthNear]);
+    dots.pattern = ChoosePatternPlacement(settings, pattern, geometry, job.note);
   }
   dots.oversample = k;
   dots.width = width;

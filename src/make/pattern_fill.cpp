@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "make/dot_fill.h"
+#include "pdf/pdf_writer.h"
 
 namespace dw {
 namespace {
@@ -135,6 +136,28 @@ PatternPlacement PlacePattern(const PatternImage& pattern, double scale, int ove
   place.riseStep = static_cast<int64_t>(std::fmod(std::round(rise), limit));
   place.shortestLink = std::max(nearSeparation, 1);
   return place;
+}
+
+PatternPlacement ChoosePatternPlacement(const MakeSettings& settings, const PatternImage& pattern,
+                                        const LinkGeometry& geometry,
+                                        const std::function<void(const std::string&)>& note) {
+  const int k = settings.oversample;
+  // One pattern width to a far-plane repeat unless asked otherwise: a flat background then
+  // shows the whole pattern, each repeat joining the next without a seam.
+  const double far = static_cast<double>(geometry.separation[0]) / k;
+  double scale = settings.patternScale;
+  if (scale == 0) {
+    scale = far / pattern.width;
+    if (note && std::abs(scale - 1) > 1e-9) {
+      note(settings.pattern + ": the pattern, " + std::to_string(pattern.width) +
+           (pattern.width == 1 ? " pixel" : " pixels") + " wide, is scaled by " + PdfNumber(scale) +
+           " to the far-plane separation of " + PdfNumber(far) +
+           " pixels (--pattern-scale 1 keeps its size)");
+    }
+  }
+  const double shift = std::max(1.0, std::round(settings.dpi / 16));
+  return PlacePattern(pattern, scale, k, shift, geometry.separation[0],
+                      geometry.separation[kDepthNear]);
 }
 
 void PatternGreyRow(const PatternPlacement& place, uint32_t row, const int32_t* same, int32_t n,

@@ -15,7 +15,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
+
+#include "make/link_geometry.h"
+#include "make/make_settings.h"
 
 namespace dw {
 
@@ -35,6 +40,13 @@ struct PatternPlacement {
 // pixels.
 PatternPlacement PlacePattern(const PatternImage& pattern, double scale, int oversample,
                               double shift, int32_t farSeparation, int32_t nearSeparation);
+
+// The placement a picture's settings ask for: one pattern width to a far-plane separation
+// unless settings.patternScale says otherwise (told to `note`, when set), rising 1/16 inch a
+// separation.
+PatternPlacement ChoosePatternPlacement(const MakeSettings& settings, const PatternImage& pattern,
+                                        const LinkGeometry& geometry,
+                                        const std::function<void(const std::string&)>& note);
 
 // Working memory of one row.
 struct PatternScratch {
