@@ -1,0 +1,168 @@
+// The web pages in a real browser: Debian's chromium, headless, driven by puppeteer-core, on
+// the site served from the loopback address. The studio's stereograms must be the command
+// line's files byte for byte; no page may ask for anything outside its own origin or raise a
+// script error.
+//   node browser_test.js SITE_FOLDER DEPTHWEAVE_BINARY [SCREENSHOT_FOLDER]
+'use strict';
+const assert = require('assert');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { Serve } = require('./static_server');
+
+const [site, binary, screenshots] = process.argv.slice(2);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'depthweave-web-'));
+
+// A 960 x 640 depth map with rings and a slope, as plain PGM.
+function DepthMap() {
+  const file = path.join(work, 'rings.pgm');
+  const [w, h] = [960, 640];
+  const lines = [`P2 ${w} ${h} 255`];
+  for (let y = 0; y < h; y++) {
+    const row = [];
+    for (let x = 0; x < w; x++) {
+      const r = Math.hypot(x - w / 2, y - h / 2);
+      row.push(r < 250 ? 120 + Math.floor(r / 40) * 20 : Math.floor((x * 100) / w));
+    }
+    lines.push(row.join(' '));
+  }
+  fs.writeFileSync(file, lines.join('\n') + '\n');
+  return file;
+}
+
+function NativeMake(source, options) {
+  const output = path.join(work, 'native.png');
+  const args = ['make', source, '-o', output, '--quiet'];
+  for (const [field, value] of Object.entries(options)) args.push('--' + field, String(value));
+  execFileSync(binary, args);
+  return fs.readFileSync(output);
+}
+
+// Sets the studio's fields (the rest emptied), makes the picture and returns its bytes.
+async function StudioMake(page, source, options) {
+  const input = await page.$('[data-testid=source]');
+  await input.uploadFile(source);
+  for (const field of ['width', 'height', 'dpi', 'eye-separation', 'depth-of-field', 'oversample',
+                       'seed']) {
+    await page.$eval(`[data-testid=${field}]`, (e, v) => { e.value = v; },
+                     options[field] === undefined ? '' : String(options[field]));
+  }
+  await page.select('[data-testid=dots]', options.dots || '');
+  const before = await page.$eval('[data-testid=download]', (a) => a.href);
+  await page.click('[data-testid=make]');
+  // The picture shown is the one made from this source with these options: an earlier job,
+  // started by the upload, may finish first.
+  const made = Object.entries(options).map(([field, value]) => ['--' + field, String(value)]);
+  const order = ['width', 'height', 'dpi', 'eye-separation', 'depth-of-field', 'oversample',
+                 'seed', 'dots', 'text'];
+  made.sort((a, b) => order.indexOf(a[0].slice(2)) - order.indexOf(b[0].slice(2)));
+  const wanted = JSON.stringify({ source: path.basename(source), options: made });
+  await page.waitForFunction(
+    (old, want) => {
+      const link = document.querySelector('[data-testid=download]');
+      const result = document.querySelector('[data-testid=result]');
+      return link.href !== old && link.href.startsWith('blob:') && result.dataset.made === want;
+    },
+    { timeout: 60000 }, before, wanted);
+  const base64 = await page.$eval('[data-testid=download]', async (a) => {
+    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  });
+  return Buffer.from(base64, 'base64');
+}
+
+const results = { passed: 0, failed: 0 };
+async function Check(name, body) {
+  try {
+    await body();
+    results.passed++;
+    console.log(`ok    ${name}`);
+  } catch (e) {
+    results.failed++;
+    console.log(`FAIL  ${name}\n      ${String(e.stack || e).split('\n').join('\n      ')}`);
+  }
+}
+
+async function StudioChecks(browser, origin, problems) {
+  const page = await Watch(await browser.newPage(), origin, problems);
+  await page.setViewport({ width: 1280, height: 900 });
+  await page.goto(origin + '/index.html');
+  await Check('studio: the make button waits for the maker, then the sample is shown', async () => {
+    await page.waitForFunction(() => !document.querySelector('[data-testid=make]').disabled);
+    await page.waitForFunction(() => document.querySelector('[data-testid=result]').naturalWidth > 0,
+                               { timeout: 60000 });
+  });
+  if (screenshots) await page.screenshot({ path: path.join(screenshots, 'web-studio.png') });
+  const map = DepthMap();
+  const cases = [
+    { name: 'defaults', source: map, options: {} },
+    { name: '--oversample 1', source: map, options: { oversample: 1 } },
+    { name: 'grey dots, seed, width, depth of field', source: map,
+      options: { dots: 'grey', seed: 7, width: 700, 'depth-of-field': 0.5 } },
+    { name: 'a depth picture at 300 dpi, colour dots', source: path.join(__dirname, '../../samples/torus.rle'),
+      options: { dots: 'colour', dpi: 300, 'eye-separation': '6.3cm', height: 400 } },
+  ];
+  for (const c of cases) {
+    await Check(`studio: the PNG is the command line's byte for byte (${c.name})`, async () => {
+      const expected = NativeMake(c.source, c.options);
+      const made = await StudioMake(page, c.source, c.options);
+      assert.ok(made.equals(expected), `${made.length} bytes made, ${expected.length} expected`);
+    });
+  }
+  await Check('studio: a bad option shows make\'s message and keeps the last picture', async () => {
+    await page.$eval('[data-testid=oversample]', (e) => { e.value = '17'; });
+    await page.click('[data-testid=make]');
+    await page.waitForFunction(() => document.querySelector('#status').classList.contains('error'));
+    const text = await page.$eval('#status', (e) => e.textContent);
+    assert.match(text, /--oversample takes a whole number from 1 to 16/);
+  });
+  await page.close();
+}
+
+// Records every request that leaves the origin and every script error of the page.
+async function Watch(page, origin, problems) {
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith(origin + '/') && !url.startsWith('blob:') && !url.startsWith('data:')) {
+      problems.push(`request outside the origin: ${url}`);
+    }
+  });
+  page.on('pageerror', (e) => problems.push(`script error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+  return page;
+}
+
+async function Main() {
+  const { server, origin } = await Serve(site);
+  const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+  const args = ['--headless=new', '--no-first-run', '--no-default-browser-check',
+                '--disable-gpu', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', args,
+                                           userDataDir: profile });
+  const problems = [];
+  try {
+    await StudioChecks(browser, origin, problems);
+    await Check('no request left the origin and no script failed', async () => {
+      assert.deepStrictEqual(problems, []);
+    });
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  console.log(`${results.passed} passed, ${results.failed} failed`);
+  process.exit(results.failed === 0 ? 0 : 1);
+}
+
+Main().catch((e) => {
+  console.error(e);
+  fs.rmSync(work, { recursive: true, force: true });
+  process.exit(1);
+});
