@@ -12,7 +12,8 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 const { Serve } = require('./static_server');
 
-const [site, binary, screenshots] = process.argv.slice(2);
+const [site, binaryGiven, screenshots] = process.argv.slice(2);
+const binary = path.resolve(binaryGiven);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'depthweave-web-'));
 
 // A 960 x 640 depth map with rings and a slope, as plain PGM.
@@ -125,6 +126,73 @@ async function StudioChecks(browser, origin, problems) {
   await page.close();
 }
 
+// The headless front end's last screen after the keys, as a PNG (depthweave replay).
+function HeadlessScreen(keys) {
+  const folder = fs.mkdtempSync(path.join(work, 'replay-'));
+  const start = fs.mkdtempSync(path.join(work, 'c-'));
+  fs.writeFileSync(path.join(folder, 'keys'), keys);
+  execFileSync(binary, ['replay', path.join(folder, 'keys'), '--snapshots', folder, '--png-text'],
+               { cwd: start });
+  const shots = fs.readdirSync(folder).filter((f) => /^\d+\.png$/.test(f)).sort();
+  return fs.readFileSync(path.join(folder, shots[shots.length - 1]));
+}
+
+// Waits until the program blocks for input with its screen drawn and stays so a moment.
+async function Settled(page) {
+  for (;;) {
+    await page.waitForFunction(() => window.host && window.host.waiting, { timeout: 30000 });
+    const frames = await page.evaluate(() => window.host.frames);
+    await new Promise((r) => setTimeout(r, 300));
+    const still = await page.evaluate((f) => window.host.waiting && window.host.frames === f, frames);
+    if (still) return;
+  }
+}
+
+// The canvas against a PNG, pixel for pixel; returns a problem or ''.
+async function CompareScreen(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                           { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const screen = document.querySelector('[data-testid=screen]');
+    if (screen.width !== bitmap.width || screen.height !== bitmap.height) {
+      return `canvas ${screen.width} x ${screen.height}, expected ${bitmap.width} x ${bitmap.height}`;
+    }
+    const expected = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    expected.drawImage(bitmap, 0, 0);
+    const want = expected.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const have = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    let differ = 0;
+    for (let i = 0; i < want.length; i++) if (want[i] !== have[i]) differ++;
+    return differ ? `${differ} of ${want.length} channel values differ` : '';
+  }, png.toString('base64'));
+}
+
+async function ClassicChecks(browser, origin, problems) {
+  const page = await Watch(await browser.newPage(), origin, problems);
+  await page.setViewport({ width: 1280, height: 900 });
+  await page.goto(origin + '/classic.html');
+  await Check('classic: the program starts and waits at its first screen', async () => {
+    await Settled(page);
+    assert.strictEqual(await page.evaluate(() => document.activeElement.dataset.testid), 'screen');
+  });
+  await Check('classic: after D the canvas is the headless menu screen', async () => {
+    await page.focus('[data-testid=screen]');
+    await page.keyboard.type('d');
+    await Settled(page);
+    assert.strictEqual(await CompareScreen(page, HeadlessScreen('d')), '');
+  });
+  if (screenshots) await page.screenshot({ path: path.join(screenshots, 'web-classic.png') });
+  await Check('classic: after F2 Enter the canvas is the headless white/black view', async () => {
+    await page.keyboard.press('F2');
+    await Settled(page);
+    await page.keyboard.press('Enter');
+    await Settled(page);
+    assert.strictEqual(await CompareScreen(page, HeadlessScreen('d <F2> <Enter>')), '');
+  });
+  await page.close();
+}
+
 // Records every request that leaves the origin and every script error of the page.
 async function Watch(page, origin, problems) {
   page.on('request', (request) => {
@@ -149,6 +217,7 @@ async function Main() {
   const problems = [];
   try {
     await StudioChecks(browser, origin, problems);
+    await ClassicChecks(browser, origin, problems);
     await Check('no request left the origin and no script failed', async () => {
       assert.deepStrictEqual(problems, []);
     });
