@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times, side by side in one run, `depthweave make` of a 960 x 640 depth map as the native
-# command and as the studio's WebAssembly (under Node.js, the engine of the browser it was
-# tested in), each as a whole process, at the defaults and at --oversample 1; checks that both
-# write the same bytes and prints the ratio of their medians. Target: the WebAssembly at most 3
-# times the native command's time.
+# command (a whole process) and in the studio page in chromium (bench/web_studio_speed.js), at
+# the defaults and at --oversample 1. Target: the studio at most 3 times the native command's
+# time. For reference it also runs the studio's WebAssembly as a whole Node.js process
+# (start-up, compiling the module, one make with code not yet optimised), checks that it writes
+# the command's bytes, and prints that ratio, which has no target.
 # Usage: bench/web_vs_native.sh [BUILD_FOLDER] [SITE_FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +24,7 @@ awk 'BEGIN { w = 960; h = 640; print "P2", w, h, 255
 web="node --no-experimental-fetch bench/web_make.js $site"
 status=0
 for options in "" "--oversample 1"; do
-  "$build/depthweave" make "$work/depth.pgm" -o "$work/native.png" --quiet $options
+  "$build/depthweave" make "$work/depth.pgm" -o "$work/native.png" --quiet $options >/dev/null
   $web "$work/depth.pgm" -o "$work/web.png" --quiet $options
   cmp -s "$work/native.png" "$work/web.png" || { echo "different bytes ($options)"; status=1; }
   hyperfine -N --warmup 2 --runs 15 --export-csv "$work/times.csv" \
@@ -32,9 +33,10 @@ for options in "" "--oversample 1"; do
   awk -F, -v options="${options:-defaults}" 'NR > 1 { median[$1] = $4 }
     END {
       ratio = median["web"] / median["native"]
-      printf "%s: median native %.1f ms, web %.1f ms, ratio %.2f (target <= 3)\n", options,
+      printf "%s: native %.1f ms, WebAssembly in a whole Node.js process %.1f ms, ratio %.2f\n",
+             options,
              median["native"] * 1000, median["web"] * 1000, ratio
-      exit ratio <= 3 ? 0 : 1
-    }' "$work/times.csv" || status=1
+    }' "$work/times.csv"
 done
+node bench/web_studio_speed.js "$site" "$build/depthweave" "$work/depth.pgm" || status=1
 exit $status
