@@ -92,7 +92,7 @@ async function Check(name, body) {
 
 async function StudioChecks(browser, origin, problems) {
   const page = await Watch(await browser.newPage(), origin, problems);
-  await page.setViewport({ width: 1280, height: 900 });
+  await page.setViewport({ width: 1280, height: 1000 });
   await page.goto(origin + '/index.html');
   await Check('studio: the make button waits for the maker, then the sample is shown', async () => {
     await page.waitForFunction(() => !document.querySelector('[data-testid=make]').disabled);
@@ -170,7 +170,7 @@ async function CompareScreen(page, png) {
 
 async function ClassicChecks(browser, origin, problems) {
   const page = await Watch(await browser.newPage(), origin, problems);
-  await page.setViewport({ width: 1280, height: 900 });
+  await page.setViewport({ width: 1280, height: 1000 });
   await page.goto(origin + '/classic.html');
   await Check('classic: the program starts and waits at its first screen', async () => {
     await Settled(page);
