@@ -41,11 +41,12 @@ async function Make(job) {
   const code = maker.ccall('MakeWithArguments', 'number', ['string'], [args.join('\n')]);
   const seconds = (performance.now() - started) / 1000;
   if (code !== 0) {
-    return { id: job.id, message: maker.ccall('MakeMessage', 'string', [], []).trim() };
+    return { id: job.id, output: job.output,
+             message: maker.ccall('MakeMessage', 'string', [], []).trim() };
   }
   const bytes = maker.FS.readFile(output);
   maker.FS.unlink(output);
-  return { id: job.id, bytes: bytes.buffer, seconds };
+  return { id: job.id, output: job.output, bytes: bytes.buffer, seconds };
 }
 
 onmessage = async (event) => {

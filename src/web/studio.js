@@ -67,12 +67,43 @@ function Show(bytes, seconds) {
   $('result').dataset.made = state.made;
   $('download').href = state.url;
   $('download').classList.remove('disabled');
+  $('download-pdf').classList.remove('disabled');
   const base = state.source ? state.source.name.replace(/\.[^.]*$/, '') : 'words';
   $('download').download = base + '-stereogram.png';
   Status('Made in ' + seconds.toFixed(2) + ' s.');
 }
 
+// The same picture as a one-page PDF of its printed size, made when asked for and saved at once.
+function RequestPdf(event) {
+  event.preventDefault();
+  if (!state.ready || !state.source) return;
+  Status('Making the PDF…');
+  state.worker.postMessage({ id: state.nextId++, source: { name: state.source.name,
+                             bytes: state.source.bytes.slice(0) },
+                             pattern: state.pattern ? { name: state.pattern.name,
+                                                        bytes: state.pattern.bytes.slice(0) } : null,
+                             options: Options(), output: 'pdf' });
+}
+
+function SavePdf(answer) {
+  if (!answer.bytes) {
+    Status(answer.message.replace(/^depthweave make: /, ''), true);
+    return;
+  }
+  const url = URL.createObjectURL(new Blob([answer.bytes], { type: 'application/pdf' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = $('download').download.replace(/\.png$/, '.pdf');
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+  Status('PDF made in ' + answer.seconds.toFixed(2) + ' s.');
+}
+
 function Answer(answer) {
+  if (answer.output === 'pdf') {
+    SavePdf(answer);
+    return;
+  }
   if (answer.ready) {
     state.ready = true;
     $('make').disabled = false;
@@ -138,6 +169,7 @@ async function Start() {
     Request();
   });
   $('make').addEventListener('click', Request);
+  $('download-pdf').addEventListener('click', RequestPdf);
   StartWorker();
 }
 

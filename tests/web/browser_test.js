@@ -33,8 +33,8 @@ function DepthMap() {
   return file;
 }
 
-function NativeMake(source, options) {
-  const output = path.join(work, 'native.png');
+function NativeMake(source, options, kind = 'png') {
+  const output = path.join(work, 'native.' + kind);
   const args = ['make', source, '-o', output, '--quiet'];
   for (const [field, value] of Object.entries(options)) args.push('--' + field, String(value));
   execFileSync(binary, args);
@@ -116,6 +116,18 @@ async function StudioChecks(browser, origin, problems) {
       assert.ok(made.equals(expected), `${made.length} bytes made, ${expected.length} expected`);
     });
   }
+  await Check('studio: the PDF saved is the command line\'s byte for byte', async () => {
+    const options = { dpi: 200, width: 480 };
+    await StudioMake(page, map, options);
+    const folder = fs.mkdtempSync(path.join(work, 'downloads-'));
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    await page.click('[data-testid=download-pdf]');
+    const file = path.join(folder, 'rings-stereogram.pdf');
+    for (let i = 0; i < 600 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
+    assert.ok(fs.existsSync(file), 'no PDF was saved: ' + fs.readdirSync(folder).join(', '));
+    assert.ok(fs.readFileSync(file).equals(NativeMake(map, options, 'pdf')));
+  });
   await Check('studio: a bad option shows make\'s message and keeps the last picture', async () => {
     await page.$eval('[data-testid=oversample]', (e) => { e.value = '17'; });
     await page.click('[data-testid=make]');
