@@ -90,14 +90,20 @@ async function Check(name, body) {
   }
 }
 
-async function StudioChecks(browser, origin, problems) {
+// The site's files are sent uncompressed; a page must be usable within this many bytes.
+const kMostBytesBeforeUsable = 2 * 1024 * 1024;
+
+async function StudioChecks(browser, origin, served, problems) {
   const page = await Watch(await browser.newPage(), origin, problems);
   await page.setViewport({ width: 1280, height: 1000 });
+  served.bytes = 0;
   await page.goto(origin + '/index.html');
   await Check('studio: the make button waits for the maker, then the sample is shown', async () => {
     await page.waitForFunction(() => !document.querySelector('[data-testid=make]').disabled);
     await page.waitForFunction(() => document.querySelector('[data-testid=result]').naturalWidth > 0,
                                { timeout: 60000 });
+    console.log(`      ${served.bytes} bytes sent before it was usable`);
+    assert.ok(served.bytes < kMostBytesBeforeUsable, `${served.bytes} bytes before it was usable`);
   });
   if (screenshots) await page.screenshot({ path: path.join(screenshots, 'web-studio.png') });
   const map = DepthMap();
@@ -180,13 +186,16 @@ async function CompareScreen(page, png) {
   }, png.toString('base64'));
 }
 
-async function ClassicChecks(browser, origin, problems) {
+async function ClassicChecks(browser, origin, served, problems) {
   const page = await Watch(await browser.newPage(), origin, problems);
   await page.setViewport({ width: 1280, height: 1000 });
+  served.bytes = 0;
   await page.goto(origin + '/classic.html');
   await Check('classic: the program starts and waits at its first screen', async () => {
     await Settled(page);
     assert.strictEqual(await page.evaluate(() => document.activeElement.dataset.testid), 'screen');
+    console.log(`      ${served.bytes} bytes sent before it was usable`);
+    assert.ok(served.bytes < kMostBytesBeforeUsable, `${served.bytes} bytes before it was usable`);
   });
   await Check('classic: after D the canvas is the headless menu screen', async () => {
     await page.focus('[data-testid=screen]');
@@ -201,6 +210,18 @@ async function ClassicChecks(browser, origin, problems) {
     await page.keyboard.press('Enter');
     await Settled(page);
     assert.strictEqual(await CompareScreen(page, HeadlessScreen('d <F2> <Enter>')), '');
+  });
+  await Check('classic: a file put on C: is listed for download and still there after a reload',
+              async () => {
+    const input = await page.$('[data-testid=add-files]');
+    await input.uploadFile(path.join(__dirname, '../../samples/ramp.rle'));
+    const listed = () => page.$$eval('#files a', (links) => links.map((a) => a.download));
+    await page.waitForFunction(() => document.querySelectorAll('#files a').length > 0);
+    assert.deepStrictEqual(await listed(), ['ramp.rle']);
+    await page.reload();
+    await Settled(page);
+    await page.waitForFunction(() => document.querySelectorAll('#files a').length > 0);
+    assert.deepStrictEqual(await listed(), ['ramp.rle']);
   });
   await page.close();
 }
@@ -219,7 +240,7 @@ async function Watch(page, origin, problems) {
 }
 
 async function Main() {
-  const { server, origin } = await Serve(site);
+  const { server, origin, served } = await Serve(site);
   const profile = fs.mkdtempSync(path.join(work, 'profile-'));
   const args = ['--headless=new', '--no-first-run', '--no-default-browser-check',
                 '--disable-gpu', `--user-data-dir=${profile}`];
@@ -228,8 +249,8 @@ async function Main() {
                                            userDataDir: profile });
   const problems = [];
   try {
-    await StudioChecks(browser, origin, problems);
-    await ClassicChecks(browser, origin, problems);
+    await StudioChecks(browser, origin, served, problems);
+    await ClassicChecks(browser, origin, served, problems);
     await Check('no request left the origin and no script failed', async () => {
       assert.deepStrictEqual(problems, []);
     });
