@@ -157,13 +157,14 @@ function HeadlessScreen(keys) {
 
 // Waits until the program blocks for input with its screen drawn and stays so a moment.
 async function Settled(page) {
-  for (;;) {
+  for (let tries = 0; tries < 50; tries++) {
     await page.waitForFunction(() => window.host && window.host.waiting, { timeout: 30000 });
     const frames = await page.evaluate(() => window.host.frames);
     await new Promise((r) => setTimeout(r, 300));
     const still = await page.evaluate((f) => window.host.waiting && window.host.frames === f, frames);
     if (still) return;
   }
+  throw new Error('the program never settled: its screen kept changing');
 }
 
 // The canvas against a PNG, pixel for pixel; returns a problem or ''.
