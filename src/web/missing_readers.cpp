@@ -1,5 +1,5 @@
-// The depth readers the web pages go without: JPEG, TIFF and WebP need libraries that the
-// browser build does not carry, and words need FreeType and the system's fonts. Each refuses
+// The depth readers the web pages go without: TIFF and WebP need libraries that the browser
+// build does not carry, and words need FreeType and the system's fonts. Each refuses
 // with a message that names the source, as a reader refuses a file it cannot read.
 #include <string>
 
@@ -20,9 +20,6 @@ namespace {
 
 }  // namespace
 
-void ReadJpeg(const std::string& path, FILE*, GreyImageSink&, uint64_t) {
-  NotHere(path, "JPEG");
-}
 void ReadTiff(const std::string& path, FILE*, GreyImageSink&, uint64_t) {
   NotHere(path, "TIFF");
 }

@@ -41,6 +41,28 @@ function NativeMake(source, options, kind = 'png') {
   return fs.readFileSync(output);
 }
 
+// A colour JPEG with chroma subsampling (the browser's own encoder makes it), so that the
+// studio's decoding and colour conversion are checked against the native libjpeg-turbo's.
+async function ColourJpeg(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 400;
+    canvas.height = 300;
+    const c = canvas.getContext('2d');
+    const gradient = c.createRadialGradient(200, 150, 10, 200, 150, 200);
+    gradient.addColorStop(0, '#f0e020');
+    gradient.addColorStop(1, '#2040a0');
+    c.fillStyle = gradient;
+    c.fillRect(0, 0, 400, 300);
+    c.fillStyle = '#c03030';
+    c.fillRect(60, 60, 120, 90);
+    return canvas.toDataURL('image/jpeg', 0.85).split(',')[1];
+  });
+  const file = path.join(work, 'photo.jpg');
+  fs.writeFileSync(file, Buffer.from(base64, 'base64'));
+  return file;
+}
+
 // Sets the studio's fields (the rest emptied), makes the picture and returns its bytes.
 async function StudioMake(page, source, options) {
   const input = await page.$('[data-testid=source]');
@@ -107,11 +129,13 @@ async function StudioChecks(browser, origin, served, problems) {
   });
   if (screenshots) await page.screenshot({ path: path.join(screenshots, 'web-studio.png') });
   const map = DepthMap();
+  const photo = await ColourJpeg(page);
   const cases = [
     { name: 'defaults', source: map, options: {} },
     { name: '--oversample 1', source: map, options: { oversample: 1 } },
     { name: 'grey dots, seed, width, depth of field', source: map,
       options: { dots: 'grey', seed: 7, width: 700, 'depth-of-field': 0.5 } },
+    { name: 'a colour JPEG, its grey from libjpeg-turbo', source: photo, options: { oversample: 2 } },
     { name: 'a depth picture at 300 dpi, colour dots', source: path.join(__dirname, '../../samples/torus.rle'),
       options: { dots: 'colour', dpi: 300, 'eye-separation': '6.3cm', height: 400 } },
   ];
