@@ -1,6 +1,6 @@
-// The depth readers the web pages go without: TIFF and WebP need libraries that the browser
-// build does not carry, and words need FreeType and the system's fonts. Each refuses
-// with a message that names the source, as a reader refuses a file it cannot read.
+// The depth readers the web pages go without: TIFF needs a library that the browser build does
+// not carry, and words need FreeType and the system's fonts. Each refuses with a message that
+// names the source, as a reader refuses a file it cannot read.
 #include <string>
 
 #include "depth/image_reading.h"
@@ -11,7 +11,7 @@ namespace {
 
 [[noreturn]] void NotHere(const std::string& path, const char* what) {
   Refuse(path, std::string(what) + " images are read by the command line, not in the browser: " +
-                   "save the depth map as PNG");
+                   "save the depth map as PNG, JPEG or WebP");
 }
 
 [[noreturn]] void NoWords() {
@@ -22,9 +22,6 @@ namespace {
 
 void ReadTiff(const std::string& path, FILE*, GreyImageSink&, uint64_t) {
   NotHere(path, "TIFF");
-}
-void ReadWebp(const std::string& path, FILE*, GreyImageSink&, uint64_t) {
-  NotHere(path, "WebP");
 }
 
 std::vector<float> DrawTextCoverage(const TextOptions&, uint32_t, uint32_t) {

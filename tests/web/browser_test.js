@@ -41,10 +41,11 @@ function NativeMake(source, options, kind = 'png') {
   return fs.readFileSync(output);
 }
 
-// A colour JPEG with chroma subsampling (the browser's own encoder makes it), so that the
-// studio's decoding and colour conversion are checked against the native libjpeg-turbo's.
-async function ColourJpeg(page) {
-  const base64 = await page.evaluate(() => {
+// A colour picture in a lossy format (the browser's own encoder makes it, with chroma
+// subsampled), so that the studio's decoding and colour conversion are checked against the
+// native libraries'.
+async function BrowserImage(page, type, name) {
+  const base64 = await page.evaluate((kind) => {
     const canvas = document.createElement('canvas');
     canvas.width = 400;
     canvas.height = 300;
@@ -56,9 +57,9 @@ async function ColourJpeg(page) {
     c.fillRect(0, 0, 400, 300);
     c.fillStyle = '#c03030';
     c.fillRect(60, 60, 120, 90);
-    return canvas.toDataURL('image/jpeg', 0.85).split(',')[1];
-  });
-  const file = path.join(work, 'photo.jpg');
+    return canvas.toDataURL(kind, 0.85).split(',')[1];
+  }, type);
+  const file = path.join(work, name);
   fs.writeFileSync(file, Buffer.from(base64, 'base64'));
   return file;
 }
@@ -129,13 +130,15 @@ async function StudioChecks(browser, origin, served, problems) {
   });
   if (screenshots) await page.screenshot({ path: path.join(screenshots, 'web-studio.png') });
   const map = DepthMap();
-  const photo = await ColourJpeg(page);
+  const photo = await BrowserImage(page, 'image/jpeg', 'photo.jpg');
+  const webp = await BrowserImage(page, 'image/webp', 'photo.webp');
   const cases = [
     { name: 'defaults', source: map, options: {} },
     { name: '--oversample 1', source: map, options: { oversample: 1 } },
     { name: 'grey dots, seed, width, depth of field', source: map,
       options: { dots: 'grey', seed: 7, width: 700, 'depth-of-field': 0.5 } },
     { name: 'a colour JPEG, its grey from libjpeg-turbo', source: photo, options: { oversample: 2 } },
+    { name: 'a lossy WebP, its grey from libwebp', source: webp, options: { seed: 3 } },
     { name: 'a depth picture at 300 dpi, colour dots', source: path.join(__dirname, '../../samples/torus.rle'),
       options: { dots: 'colour', dpi: 300, 'eye-separation': '6.3cm', height: 400 } },
   ];
