@@ -6,6 +6,7 @@
 const fields = ['width', 'height', 'dpi', 'eye-separation', 'depth-of-field', 'oversample',
                 'seed', 'dots', 'text'];
 const $ = (id) => document.getElementById(id);
+const kLongestWaitMs = 1500;  // a picture in the making longer than this gives way to a change
 
 const state = {
   worker: null,
@@ -17,6 +18,7 @@ const state = {
   pattern: null,
   url: '',
   made: '',  // the source's name and the options of the job in the worker
+  startedAt: 0,
 };
 
 function Status(text, error) {
@@ -34,6 +36,18 @@ function Options() {
   return options;
 }
 
+// Stops the worker in the middle of a picture and starts a fresh one, which makes the latest
+// options' picture once it is ready.
+function Restart() {
+  state.worker.terminate();
+  state.busy = false;
+  state.ready = false;
+  state.pending = false;
+  $('make').disabled = true;
+  Status('Starting again with the new options…');
+  StartWorker();
+}
+
 function StartWorker() {
   state.worker = new Worker('maker_worker.js');
   state.worker.onmessage = (event) => Answer(event.data);
@@ -44,6 +58,8 @@ function Request() {
   if (!state.ready) return;
   if (state.busy) {
     state.pending = true;
+    // A large picture that takes its time is given up for the newer options.
+    if (performance.now() - state.startedAt > kLongestWaitMs) Restart();
     return;
   }
   if (!state.source && $('text').value.trim() === '') {
@@ -51,6 +67,7 @@ function Request() {
     return;
   }
   state.busy = true;
+  state.startedAt = performance.now();
   Status('Making…');
   const copy = (file) => (file ? { name: file.name, bytes: file.bytes.slice(0) } : null);
   const job = { id: state.nextId++, source: copy(state.source), pattern: copy(state.pattern),
@@ -116,12 +133,7 @@ function Answer(answer) {
     Show(answer.bytes, answer.seconds);
   } else {
     Status(answer.message.replace(/^depthweave make: /, ''), true);
-    if (answer.broken) {
-      state.worker.terminate();
-      state.ready = false;
-      $('make').disabled = true;
-      StartWorker();
-    }
+    if (answer.broken) Restart();
   }
   if (state.pending) {
     state.pending = false;
