@@ -33,6 +33,14 @@ function DepthMap() {
   return file;
 }
 
+// A model: a square pyramid on a base, as OBJ.
+function PyramidModel() {
+  const file = path.join(work, 'pyramid.obj');
+  fs.writeFileSync(file, ['v -1 -1 0', 'v 1 -1 0', 'v 1 1 0', 'v -1 1 0', 'v 0 0 1.2',
+                          'f 1 2 5', 'f 2 3 5', 'f 3 4 5', 'f 4 1 5', 'f 1 4 3 2', ''].join('\n'));
+  return file;
+}
+
 function NativeMake(source, options, kind = 'png') {
   const output = path.join(work, 'native.' + kind);
   const args = ['make', source, '-o', output, '--quiet'];
@@ -139,6 +147,7 @@ async function StudioChecks(browser, origin, served, problems) {
       options: { dots: 'grey', seed: 7, width: 700, 'depth-of-field': 0.5 } },
     { name: 'a colour JPEG, its grey from libjpeg-turbo', source: photo, options: { oversample: 2 } },
     { name: 'a lossy WebP, its grey from libwebp', source: webp, options: { seed: 3 } },
+    { name: 'a model drawn at 640 x 480', source: PyramidModel(), options: { width: 640, height: 480 } },
     { name: 'a depth picture at 300 dpi, colour dots', source: path.join(__dirname, '../../samples/torus.rle'),
       options: { dots: 'colour', dpi: 300, 'eye-separation': '6.3cm', height: 400 } },
   ];
