@@ -52,7 +52,9 @@ const host = {
     if (this.events.length === 0) this.waiting = true;
     SaveDriveSoon();
   },
+  tones: [],  // every tone played: [hertz, milliseconds]
   tone(hertz, milliseconds) {
+    this.tones.push([hertz, milliseconds]);
     try {
       this.audio = this.audio || new AudioContext();
       const oscillator = this.audio.createOscillator();

@@ -180,15 +180,19 @@ async function StudioChecks(browser, origin, served, problems) {
   await page.close();
 }
 
-// The headless front end's last screen after the keys, as a PNG (depthweave replay).
-function HeadlessScreen(keys) {
+// The headless front end's last screen after the keys, as a PNG (depthweave replay), and the
+// tones it played as [hertz, milliseconds].
+function HeadlessRun(keys) {
   const folder = fs.mkdtempSync(path.join(work, 'replay-'));
   const start = fs.mkdtempSync(path.join(work, 'c-'));
   fs.writeFileSync(path.join(folder, 'keys'), keys);
   execFileSync(binary, ['replay', path.join(folder, 'keys'), '--snapshots', folder, '--png-text'],
                { cwd: start });
   const shots = fs.readdirSync(folder).filter((f) => /^\d+\.png$/.test(f)).sort();
-  return fs.readFileSync(path.join(folder, shots[shots.length - 1]));
+  const beeps = fs.readFileSync(path.join(folder, 'beeps.txt'), 'utf8').split('\n')
+    .map((line) => line.match(/(\d+) Hz for (\d+) ms/)).filter(Boolean)
+    .map((m) => [Number(m[1]), Number(m[2])]);
+  return { screen: fs.readFileSync(path.join(folder, shots[shots.length - 1])), beeps };
 }
 
 // Waits until the program blocks for input with its screen drawn and stays so a moment.
@@ -234,11 +238,13 @@ async function ClassicChecks(browser, origin, served, problems) {
     console.log(`      ${served.bytes} bytes sent before it was usable`);
     assert.ok(served.bytes < kMostBytesBeforeUsable, `${served.bytes} bytes before it was usable`);
   });
-  await Check('classic: after D the canvas is the headless menu screen', async () => {
+  await Check('classic: after D the canvas is the headless menu screen, with its beeps', async () => {
     await page.focus('[data-testid=screen]');
     await page.keyboard.type('d');
     await Settled(page);
-    assert.strictEqual(await CompareScreen(page, HeadlessScreen('d')), '');
+    const headless = HeadlessRun('d');
+    assert.strictEqual(await CompareScreen(page, headless.screen), '');
+    assert.deepStrictEqual(await page.evaluate(() => window.host.tones), headless.beeps);
   });
   if (screenshots) await page.screenshot({ path: path.join(screenshots, 'web-classic.png') });
   await Check('classic: after F2 Enter the canvas is the headless white/black view', async () => {
@@ -246,7 +252,7 @@ async function ClassicChecks(browser, origin, served, problems) {
     await Settled(page);
     await page.keyboard.press('Enter');
     await Settled(page);
-    assert.strictEqual(await CompareScreen(page, HeadlessScreen('d <F2> <Enter>')), '');
+    assert.strictEqual(await CompareScreen(page, HeadlessRun('d <F2> <Enter>').screen), '');
   });
   await Check('classic: a file put on C: is listed for download and still there after a reload',
               async () => {
