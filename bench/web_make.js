@@ -29,7 +29,6 @@ async function Main() {
 }
 
 Main().catch((e) => {
-  if (e.errno !== undefined) console.error("errno", e.errno, new Error().stack);
   console.error(e);
   process.exit(1);
 });

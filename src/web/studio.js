@@ -176,6 +176,17 @@ async function Start() {
     state.source = await LoadSample($('sample').value);
     Request();
   });
+  // A file dropped anywhere on the page is the new source.
+  document.addEventListener('dragover', (e) => e.preventDefault());
+  document.addEventListener('drop', async (e) => {
+    e.preventDefault();
+    const file = e.dataTransfer.files[0];
+    if (!file) return;
+    state.source = { name: file.name, bytes: await file.arrayBuffer() };
+    $('source').value = '';
+    $('sample').value = '';
+    Request();
+  });
   $('pattern').addEventListener('change', async () => {
     state.pattern = await ReadChosen($('pattern'));
     Request();
