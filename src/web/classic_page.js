@@ -121,10 +121,14 @@ function Buttons(event) {
 
 // ---- drive C: ----------------------------------------------------------------------------------
 
+// Saves C: shortly after the program begins to wait, once for a burst of waits.
 let saveTimer = 0;
 function SaveDriveSoon() {
-  clearTimeout(saveTimer);
-  saveTimer = setTimeout(SaveDrive, 500);
+  if (saveTimer) return;
+  saveTimer = setTimeout(() => {
+    saveTimer = 0;
+    SaveDrive();
+  }, 500);
 }
 function SaveDrive() {
   if (!program) return;

@@ -98,7 +98,12 @@ async function StudioMake(page, source, options) {
       return link.href !== old && link.href.startsWith('blob:') && result.dataset.made === want;
     },
     { timeout: 60000 }, before, wanted);
-  const base64 = await page.$eval('[data-testid=download]', async (a) => {
+  return LinkedBytes(page, '[data-testid=download]');
+}
+
+// The bytes of the blob a link of the page points to.
+async function LinkedBytes(page, selector) {
+  const base64 = await page.$eval(selector, async (a) => {
     const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000) {
@@ -265,6 +270,22 @@ async function ClassicChecks(browser, origin, served, problems) {
     await Settled(page);
     await page.waitForFunction(() => document.querySelectorAll('#files a').length > 0);
     assert.deepStrictEqual(await listed(), ['ramp.rle']);
+  });
+  await Check('classic: the PostScript the program writes on C: is offered, the ps command\'s bytes',
+              async () => {
+    await page.focus('[data-testid=screen]');
+    await page.keyboard.type('c');
+    await Settled(page);
+    await page.keyboard.press('F3');
+    await Settled(page);
+    await page.keyboard.press('Enter');
+    await Settled(page);
+    await page.waitForFunction(() => [...document.querySelectorAll('#files a')]
+                                 .some((a) => a.download === 'ramp.ps'), { timeout: 10000 });
+    const made = await LinkedBytes(page, '#files a[download="ramp.ps"]');
+    const expected = path.join(work, 'ramp.ps');
+    execFileSync(binary, ['ps', path.join(__dirname, '../../samples/ramp.rle'), '-o', expected]);
+    assert.ok(made.equals(fs.readFileSync(expected)), `${made.length} bytes offered`);
   });
   await page.close();
 }

@@ -102,11 +102,12 @@ void WebFrontEnd::KeepResponsive(Machine& machine) {
   TakeEvents(machine);
 }
 
+// The page is told once that the program waits (it then saves drive C:), however long the wait.
 void WebFrontEnd::WaitForInput(Machine& machine) {
-  for (;;) {
+  for (bool told = false;; told = true) {
     if (TakeEvents(machine) || Quitting(machine)) return;
     Present(machine, true);
-    WebIdle();
+    if (!told) WebIdle();
     WebWait(kLongestWaitMs);
   }
 }
