@@ -155,11 +155,20 @@ function ListFiles() {
   }
 }
 
+// The visitor's files, by their own names (a name no folder can hold is left out).
 async function AddFiles(files) {
+  if (!program) return;
+  const skipped = [];
   for (const file of files) {
-    const name = file.name.replace(/[\/\\]/g, '_');
-    program.FS.writeFile('/c/' + name, new Uint8Array(await file.arrayBuffer()));
+    const name = file.name.replace(/[\/\\\0]/g, '_');
+    try {
+      if (name === '' || name === '.' || name === '..') throw new Error(name);
+      program.FS.writeFile('/c/' + name, new Uint8Array(await file.arrayBuffer()));
+    } catch (e) {
+      skipped.push(file.name);
+    }
   }
+  Status(skipped.length ? 'Not put on C: ' + skipped.join(', ') : '');
   SaveDrive();
 }
 
