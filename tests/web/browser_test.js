@@ -143,6 +143,8 @@ async function StudioChecks(browser, origin, served, problems) {
   });
   if (screenshots) await page.screenshot({ path: path.join(screenshots, 'web-studio.png') });
   const map = DepthMap();
+  const tiff = path.join(work, 'rings.tif');
+  execFileSync('sh', ['-c', 'pamdepth 65535 "$1" | pamtotiff -flate >"$2" 2>/dev/null', 'sh', map, tiff]);
   const photo = await BrowserImage(page, 'image/jpeg', 'photo.jpg');
   const webp = await BrowserImage(page, 'image/webp', 'photo.webp');
   const cases = [
@@ -150,6 +152,7 @@ async function StudioChecks(browser, origin, served, problems) {
     { name: '--oversample 1', source: map, options: { oversample: 1 } },
     { name: 'grey dots, seed, width, depth of field', source: map,
       options: { dots: 'grey', seed: 7, width: 700, 'depth-of-field': 0.5 } },
+    { name: 'a 16-bit TIFF compressed with deflate', source: tiff, options: { width: 800 } },
     { name: 'a colour JPEG, its grey from libjpeg-turbo', source: photo, options: { oversample: 2 } },
     { name: 'a lossy WebP, its grey from libwebp', source: webp, options: { seed: 3 } },
     { name: 'a model drawn at 640 x 480', source: PyramidModel(), options: { width: 640, height: 480 } },
