@@ -20,9 +20,10 @@ struct Command {
 int RunHelpCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 constexpr Command kCommands[] = {
-    {"info", RunInfo},     {"ps", RunPs},         {"pdf", RunPdf},
-    {"render", RunRender}, {"encode", RunEncode}, {"make", RunMake},
-    {"depth", RunDepth},   {"replay", RunReplay}, {"help", RunHelpCommand},
+    {"info", RunInfo},        {"ps", RunPs},         {"pdf", RunPdf},
+    {"render", RunRender},    {"encode", RunEncode}, {"make", RunMake},
+    {"depth", RunDepth},      {"reveal", RunReveal}, {"replay", RunReplay},
+    {"help", RunHelpCommand},
 };
 
 // After the front ends' part, which the caller gives. Every line fits an 80-column terminal.
@@ -40,6 +41,8 @@ constexpr const char* kUsage =
     "                       picture, a 3D model or words, as PNG or PDF\n"
     "  depth SOURCE -o PNG  the depth a 3D model, words or a depth map gives, as a\n"
     "                       16-bit grey PNG\n"
+    "  reveal IMAGE -o PNG  the depth hidden in a stereogram made by anyone, as a\n"
+    "                       16-bit grey PNG, with an anaglyph or a pair to see it\n"
     "  replay SCRIPT --snapshots DIR\n"
     "                       the interactive program without a display, fed from a\n"
     "                       key script, writing every screen it waits on\n"

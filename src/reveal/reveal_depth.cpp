@@ -1,0 +1,111 @@
+// The steps of a reveal, in order: far plane, range of separations, matching, filling, depth.
+#include "reveal/reveal_depth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "make/link_geometry.h"
+#include "reveal/period_search.h"
+#include "reveal/separation_filters.h"
+
+namespace dw {
+namespace {
+
+// Measured on stereograms of a test scene (docs/reveal.md): a match whose window differs by
+// more than 0.6 of the mean over all separations is no match; separations are smoothed over
+// 17 pixels among those within 1.5 pixels of each other.
+constexpr float kLeastDistinct = 0.6f;
+constexpr int kSmoothRadius = 8;
+constexpr float kSmoothTolerance = 1.5f;
+
+int ThreadCount(int asked) {
+  if (asked > 0) return asked;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+}
+
+// Whether every sample of the picture is one of two values: dots of one bit tell a window
+// least apart, so they need a larger one.
+bool IsTwoLevel(const StereoImage& image) {
+  bool seen[256] = {};
+  int count = 0;
+  for (uint8_t v : image.planes) {
+    count += !seen[v];
+    seen[v] = true;
+    if (count > 2) return false;
+  }
+  return true;
+}
+
+// The matching window's radius, from how far apart two pixels of the picture must be before
+// they differ as much as unrelated ones do (half as much, to be exact): random dots differ
+// from their neighbour already; a smooth pattern, or a picture scaled up, only pixels further
+// apart, and a window must span several such lengths to tell separations apart.
+int ChooseRadius(const StereoImage& image, double mismatch, int threads) {
+  const PeriodProfile near = MeasurePeriods(image, 1, 12, threads);
+  int length = 1;
+  while (length < 12 && near.diff[length - 1] < 0.5 * mismatch) ++length;
+  const int least = IsTwoLevel(image) ? 3 : 2;
+  return std::clamp((3 * length + 1) / 2, least, 12);
+}
+
+}  // namespace
+
+RevealedDepth RevealDepth(const StereoImage& image, const RevealSettings& settings) {
+  const int threads = ThreadCount(settings.threads);
+  const double mu = settings.depthOfField;
+  // The nearest point's separation over the far plane's: (1 - mu) E / (2 - mu) over E / 2.
+  const double nearRatio = 2 * (1 - mu) / (2 - mu);
+  RevealedDepth depth;
+  double mismatch = 0;  // of unrelated pixels
+  if (settings.separation > 0) {
+    depth.farSeparation = settings.separation;
+    const int s = static_cast<int>(std::lround(settings.separation));
+    if (s < 1 || 2 * s + 16 > static_cast<int>(image.width)) {
+      throw NoStereogramError("the separation is more than half the picture's width");
+    }
+    const PeriodProfile beyond = MeasurePeriods(image, s + 4, s + 12, threads);
+    for (double d : beyond.diff) mismatch += d / beyond.diff.size();
+  } else {
+    const FarPlane far = FindFarPlane(image, nearRatio, threads);
+    if (!far.found) throw NoStereogramError("no repeating pattern found");
+    depth.farSeparation = far.separation;
+    mismatch = far.mismatch;
+  }
+  depth.eyes = 2 * depth.farSeparation;
+  const double nearest = SeparationAt(1, depth.eyes, mu);
+  const double span = depth.farSeparation - nearest;
+  MatchSettings m;
+  m.lowest = std::max(1, static_cast<int>(std::floor(nearest - span / 8)) - 1);
+  m.highest = static_cast<int>(std::ceil(depth.farSeparation)) + 1;
+  const int radius = settings.radius > 0 ? settings.radius : ChooseRadius(image, mismatch, threads);
+  m.radiusX = m.radiusY = radius;
+  m.threads = threads;
+  try {
+    depth.separations = MatchSeparations(image, m);
+  } catch (const std::invalid_argument&) {
+    throw NoStereogramError("no repeating pattern found (the picture is too narrow)");
+  }
+  FillUnmatched(depth.separations, kLeastDistinct);
+  MedianFilter(depth.separations, threads);
+  SmoothWithin(depth.separations, kSmoothRadius, kSmoothTolerance, threads);
+  return depth;
+}
+
+double DepthOfSeparation(double separation, double eyes, double mu) {
+  // s (2 - mu z) = (1 - mu z) E  gives  z = (E - 2 s) / (mu (E - s)).
+  const double below = mu * (eyes - separation);
+  if (below <= 0) return 1;
+  return std::clamp((eyes - 2 * separation) / below, 0.0, 1.0);
+}
+
+std::vector<uint16_t> DepthLevels(const RevealedDepth& depth, double mu) {
+  std::vector<uint16_t> levels(depth.separations.separation.size());
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const double z = DepthOfSeparation(depth.separations.separation[i], depth.eyes, mu);
+    levels[i] = static_cast<uint16_t>(std::lround(z * 65535));
+  }
+  return levels;
+}
+
+}  // namespace dw

@@ -1,0 +1,165 @@
+// The windowed matcher: per band of rows, running column sums of the differences for every
+// separation, slid down one row at a time, and per row a prefix sum across for the window.
+#include "reveal/separation_match.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+#include <thread>
+
+namespace dw {
+namespace {
+
+// The columns every separation can be measured at: the window's pixels on both sides inside.
+struct Columns {
+  uint32_t first = 0, end = 0;
+};
+
+Columns MeasuredColumns(uint32_t width, const MatchSettings& m) {
+  Columns c;
+  const int64_t first = m.highest / 2 + m.radiusX;
+  const int64_t end = int64_t{width} - (m.highest + 1) / 2 - m.radiusX;
+  if (end <= first) throw std::invalid_argument("the picture is too narrow for its separation");
+  c.first = static_cast<uint32_t>(first), c.end = static_cast<uint32_t>(end);
+  return c;
+}
+
+// One band's state: for every separation, the column sums of differences over the rows of the
+// window, and a row of window costs.
+struct BandState {
+  int count = 0;  // separations
+  uint32_t width = 0;
+  std::vector<int32_t> columnSums;  // count rows of width
+  std::vector<int32_t> prefix;      // width + 1
+  std::vector<int32_t> costs;       // count rows of width
+  std::vector<int32_t> best;
+  std::vector<int32_t> bestIndex;
+  std::vector<int64_t> total;  // of the costs of all separations
+};
+
+// Adds (sign 1) or takes away (sign -1) the differences of image row y.
+void AccumulateRow(const StereoImage& image, uint32_t y, int sign, const MatchSettings& m,
+                   BandState& b) {
+  for (int i = 0; i < b.count; ++i) {
+    const int s = m.lowest + i;
+    int32_t* sums = b.columnSums.data() + size_t(i) * b.width;
+    const uint32_t n = image.width - static_cast<uint32_t>(s);
+    for (int c = 0; c < image.channels; ++c) {
+      const uint8_t* a = image.Row(c, y);
+      const uint8_t* d = a + s;
+      if (sign > 0) {
+        for (uint32_t x = 0; x < n; ++x) sums[x] += std::abs(a[x] - d[x]);
+      } else {
+        for (uint32_t x = 0; x < n; ++x) sums[x] -= std::abs(a[x] - d[x]);
+      }
+    }
+  }
+}
+
+// The window costs of one row for every separation, the least of them, and its refinement.
+void MatchRow(const MatchSettings& m, const Columns& cols, BandState& b, float* separation,
+              float* cost) {
+  std::fill(b.best.begin(), b.best.end(), std::numeric_limits<int32_t>::max());
+  std::fill(b.total.begin(), b.total.end(), 0);
+  std::fill(b.bestIndex.begin(), b.bestIndex.end(), 0);
+  for (int i = 0; i < b.count; ++i) {
+    const int s = m.lowest + i;
+    const int32_t* sums = b.columnSums.data() + size_t(i) * b.width;
+    int32_t* prefix = b.prefix.data();
+    prefix[0] = 0;
+    for (uint32_t x = 0; x < b.width; ++x) prefix[x + 1] = prefix[x] + sums[x];
+    // The pair of a point centred at column x starts at x - s / 2.
+    const int offset = -(s / 2);
+    int32_t* costs = b.costs.data() + size_t(i) * b.width;
+    int32_t* best = b.best.data();
+    int32_t* bestIndex = b.bestIndex.data();
+    int64_t* total = b.total.data();
+    const int32_t* high = prefix + offset + m.radiusX + 1;
+    const int32_t* low = prefix + offset - m.radiusX;
+    for (uint32_t x = cols.first; x < cols.end; ++x) {
+      const int32_t v = high[x] - low[x];
+      costs[x] = v;
+      total[x] += v;
+      const bool better = v < best[x];
+      best[x] = better ? v : best[x];
+      bestIndex[x] = better ? i : bestIndex[x];
+    }
+  }
+  for (uint32_t x = cols.first; x < cols.end; ++x) {
+    const int i = b.bestIndex[x];
+    double offset = 0;
+    if (i > 0 && i + 1 < b.count) {
+      // A V fits the difference of a window around its least better than a parabola.
+      const double left = b.costs[size_t(i - 1) * b.width + x];
+      const double centre = b.best[x];
+      const double right = b.costs[size_t(i + 1) * b.width + x];
+      const double rise = std::max(left, right) - centre;
+      if (rise > 0) offset = std::clamp((left - right) / (2 * rise), -0.5, 0.5);
+    }
+    separation[x] = static_cast<float>(m.lowest + i + offset);
+    const double mean = static_cast<double>(b.total[x]) / b.count;
+    cost[x] = mean > 0 ? static_cast<float>(b.best[x] / mean) : 1.0f;
+  }
+  for (uint32_t x = 0; x < cols.first; ++x) {
+    separation[x] = separation[cols.first], cost[x] = cost[cols.first];
+  }
+  for (uint32_t x = cols.end; x < b.width; ++x) {
+    separation[x] = separation[cols.end - 1], cost[x] = cost[cols.end - 1];
+  }
+}
+
+void MatchBand(const StereoImage& image, const MatchSettings& m, const Columns& cols,
+               uint32_t firstRow, uint32_t endRow, SeparationMap& map) {
+  BandState b;
+  b.count = m.highest - m.lowest + 1;
+  b.width = image.width;
+  b.columnSums.assign(size_t(b.count) * b.width, 0);
+  b.prefix.assign(b.width + 1, 0);
+  b.costs.assign(size_t(b.count) * b.width, 0);
+  b.best.assign(b.width, 0);
+  b.bestIndex.assign(b.width, 0);
+  b.total.assign(b.width, 0);
+  const int64_t height = image.height;
+  for (int64_t y = int64_t{firstRow} - m.radiusY; y <= int64_t{firstRow} + m.radiusY; ++y) {
+    if (y >= 0 && y < height) AccumulateRow(image, static_cast<uint32_t>(y), 1, m, b);
+  }
+  for (uint32_t y = firstRow; y < endRow; ++y) {
+    if (y > firstRow) {
+      const int64_t leaving = int64_t{y} - m.radiusY - 1, entering = int64_t{y} + m.radiusY;
+      if (leaving >= 0) AccumulateRow(image, static_cast<uint32_t>(leaving), -1, m, b);
+      if (entering < height) AccumulateRow(image, static_cast<uint32_t>(entering), 1, m, b);
+    }
+    const size_t at = size_t{y} * image.width;
+    MatchRow(m, cols, b, map.separation.data() + at, map.cost.data() + at);
+  }
+}
+
+}  // namespace
+
+SeparationMap MatchSeparations(const StereoImage& image, const MatchSettings& m) {
+  if (m.lowest < 1 || m.highest < m.lowest) throw std::invalid_argument("no separations to try");
+  const Columns cols = MeasuredColumns(image.width, m);
+  SeparationMap map;
+  map.width = image.width, map.height = image.height;
+  map.separation.assign(size_t{image.width} * image.height, 0);
+  map.cost.assign(map.separation.size(), 0);
+  // Bands of rows, a few per thread so that one slow band does not hold the others up; each
+  // band starts its column sums afresh.
+  const uint32_t bands = std::min<uint32_t>(image.height, static_cast<uint32_t>(m.threads) * 4);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < m.threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (uint32_t band = static_cast<uint32_t>(t); band < bands;
+           band += static_cast<uint32_t>(m.threads)) {
+        const auto first = static_cast<uint32_t>(uint64_t{band} * image.height / bands);
+        const auto end = static_cast<uint32_t>(uint64_t{band + 1} * image.height / bands);
+        MatchBand(image, m, cols, first, end, map);
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  return map;
+}
+
+}  // namespace dw
