@@ -13,9 +13,9 @@ namespace dw {
 namespace {
 
 // Measured on stereograms of a test scene (docs/reveal.md): a match whose window differs by
-// more than 0.6 of the mean over all separations is no match; separations are smoothed over
+// more than half as much as the worst separation's is no match; separations are smoothed over
 // 17 pixels among those within 1.5 pixels of each other.
-constexpr float kLeastDistinct = 0.6f;
+constexpr float kLeastDistinct = 0.5f;
 constexpr int kSmoothRadius = 8;
 constexpr float kSmoothTolerance = 1.5f;
 
@@ -80,6 +80,9 @@ RevealedDepth RevealDepth(const StereoImage& image, const RevealSettings& settin
   m.highest = static_cast<int>(std::ceil(depth.farSeparation)) + 1;
   const int radius = settings.radius > 0 ? settings.radius : ChooseRadius(image, mismatch, threads);
   m.radiusX = m.radiusY = radius;
+  // Shifted windows keep random dots' edges in depth sharp; a pattern's wider windows, shifted,
+  // would judge a pixel by texture too far from it.
+  m.shiftable = radius <= 3;
   m.threads = threads;
   try {
     depth.separations = MatchSeparations(image, m);
@@ -87,6 +90,8 @@ RevealedDepth RevealDepth(const StereoImage& image, const RevealSettings& settin
     throw NoStereogramError("no repeating pattern found (the picture is too narrow)");
   }
   FillUnmatched(depth.separations, kLeastDistinct);
+  // Twice: the second pass takes the wrong matches that came in pairs.
+  MedianFilter(depth.separations, threads);
   MedianFilter(depth.separations, threads);
   SmoothWithin(depth.separations, kSmoothRadius, kSmoothTolerance, threads);
   return depth;

@@ -8,36 +8,62 @@
 namespace dw {
 namespace {
 
-// One pass of SmoothWithin along rows (step 1) or columns (step width) of the map.
+// Adds to sum and count, for every column x in [from, to), the value at x + offset of src when
+// it lies within tolerance of centre[x]: one tap of the smoothing, across a whole row at once
+// so that it vectorises.
+void SmoothTap(const float* src, const float* centre, int64_t from, int64_t to, int64_t offset,
+               float tolerance, float* sum, float* count) {
+  for (int64_t x = from; x < to; ++x) {
+    const float v = src[x + offset];
+    const bool near = std::abs(v - centre[x]) <= tolerance;
+    sum[x] += near ? v : 0.0f;
+    count[x] += near ? 1.0f : 0.0f;
+  }
+}
+
+// One pass of SmoothWithin along rows (across) or columns (down), a row at a time.
 void SmoothPass(SeparationMap& map, int radius, float tolerance, int threads, bool down) {
   const std::vector<float> in = map.separation;
   const int64_t w = map.width, h = map.height;
-  const int64_t lines = down ? w : h, length = down ? h : w;
-  const int64_t step = down ? w : 1, across = down ? 1 : w;
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([&, t] {
-      for (int64_t line = t; line < lines; line += threads) {
-        const float* src = in.data() + line * across;
-        float* dst = map.separation.data() + line * across;
-        for (int64_t i = 0; i < length; ++i) {
-          const float centre = src[i * step];
-          float sum = 0;
-          int count = 0;
-          const int64_t from = std::max<int64_t>(0, i - radius);
-          const int64_t to = std::min<int64_t>(length - 1, i + radius);
-          for (int64_t j = from; j <= to; ++j) {
-            const float v = src[j * step];
-            const bool near = std::abs(v - centre) <= tolerance;
-            sum += near ? v : 0;
-            count += near;
+      std::vector<float> sum(static_cast<size_t>(w)), count(static_cast<size_t>(w));
+      for (int64_t y = t; y < h; y += threads) {
+        const float* centre = in.data() + y * w;
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        std::fill(count.begin(), count.end(), 0.0f);
+        for (int64_t d = -radius; d <= radius; ++d) {
+          if (down) {
+            if (y + d < 0 || y + d >= h) continue;
+            SmoothTap(in.data() + (y + d) * w, centre, 0, w, 0, tolerance, sum.data(),
+                      count.data());
+          } else {
+            SmoothTap(centre, centre, std::max<int64_t>(0, -d), std::min(w, w - d), d, tolerance,
+                      sum.data(), count.data());
           }
-          dst[i * step] = sum / static_cast<float>(count);
         }
+        float* out = map.separation.data() + y * w;
+        for (int64_t x = 0; x < w; ++x) out[x] = sum[x] / count[x];
       }
     });
   }
   for (std::thread& worker : workers) worker.join();
+}
+
+// The median of nine by a network of exchanges, without branches.
+float MedianOfNine(float* p) {
+  const auto sort2 = [](float& a, float& b) {
+    const float low = std::min(a, b);
+    b = std::max(a, b);
+    a = low;
+  };
+  sort2(p[1], p[2]), sort2(p[4], p[5]), sort2(p[7], p[8]), sort2(p[0], p[1]);
+  sort2(p[3], p[4]), sort2(p[6], p[7]), sort2(p[1], p[2]), sort2(p[4], p[5]);
+  sort2(p[7], p[8]), sort2(p[0], p[3]), sort2(p[5], p[8]), sort2(p[4], p[7]);
+  sort2(p[3], p[6]), sort2(p[1], p[4]), sort2(p[2], p[5]), sort2(p[4], p[7]);
+  sort2(p[4], p[2]), sort2(p[6], p[4]), sort2(p[4], p[2]);
+  return p[4];
 }
 
 }  // namespace
@@ -73,21 +99,19 @@ void MedianFilter(SeparationMap& map, int threads) {
     workers.emplace_back([&, t] {
       float v[9];
       for (int64_t y = t; y < h; y += threads) {
+        const float* rows[3] = {in.data() + std::max<int64_t>(0, y - 1) * w, in.data() + y * w,
+                                in.data() + std::min(h - 1, y + 1) * w};
         for (int64_t x = 0; x < w; ++x) {
-          int n = 0;
-          for (int64_t dy = -1; dy <= 1; ++dy) {
-            const int64_t yy = std::clamp<int64_t>(y + dy, 0, h - 1);
-            for (int64_t dx = -1; dx <= 1; ++dx) {
-              v[n++] = in[size_t(yy * w + std::clamp<int64_t>(x + dx, 0, w - 1))];
-            }
+          const int64_t left = std::max<int64_t>(0, x - 1), right = std::min(w - 1, x + 1);
+          for (int r = 0; r < 3; ++r) {
+            v[r * 3] = rows[r][left], v[r * 3 + 1] = rows[r][x], v[r * 3 + 2] = rows[r][right];
           }
-          std::nth_element(v, v + 4, v + 9);
-          map.separation[size_t(y * w + x)] = v[4];
+          map.separation[static_cast<size_t>(y * w + x)] = MedianOfNine(v);
         }
       }
     });
   }
-  for (std::thread& w : workers) w.join();
+  for (std::thread& worker : workers) worker.join();
 }
 
 void SmoothWithin(SeparationMap& map, int radius, float tolerance, int threads) {

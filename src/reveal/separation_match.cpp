@@ -30,12 +30,14 @@ Columns MeasuredColumns(uint32_t width, const MatchSettings& m) {
 struct BandState {
   int count = 0;  // separations
   uint32_t width = 0;
-  std::vector<int32_t> columnSums;  // count rows of width
-  std::vector<int32_t> prefix;      // width + 1
-  std::vector<int32_t> costs;       // count rows of width
+  // count rows of width; a column holds at most 255 x 3 channels x 25 rows, within 16 bits
+  std::vector<uint16_t> columnSums;
+  std::vector<int32_t> prefix;  // width + 1
+  std::vector<int32_t> costs;   // count rows of width
   std::vector<int32_t> best;
   std::vector<int32_t> bestIndex;
-  std::vector<int64_t> total;  // of the costs of all separations
+  std::vector<int32_t> worst;  // the largest cost of any separation
+  std::vector<int32_t> shifted;
 };
 
 // Adds (sign 1) or takes away (sign -1) the differences of image row y.
@@ -43,44 +45,67 @@ void AccumulateRow(const StereoImage& image, uint32_t y, int sign, const MatchSe
                    BandState& b) {
   for (int i = 0; i < b.count; ++i) {
     const int s = m.lowest + i;
-    int32_t* sums = b.columnSums.data() + size_t(i) * b.width;
+    uint16_t* sums = b.columnSums.data() + size_t(i) * b.width;
     const uint32_t n = image.width - static_cast<uint32_t>(s);
     for (int c = 0; c < image.channels; ++c) {
       const uint8_t* a = image.Row(c, y);
       const uint8_t* d = a + s;
+      // Differences of bytes into sums of 16 bits: the widest SIMD lanes the sums fit in.
       if (sign > 0) {
-        for (uint32_t x = 0; x < n; ++x) sums[x] += std::abs(a[x] - d[x]);
+        for (uint32_t x = 0; x < n; ++x) {
+          sums[x] = static_cast<uint16_t>(sums[x] + (a[x] > d[x] ? a[x] - d[x] : d[x] - a[x]));
+        }
       } else {
-        for (uint32_t x = 0; x < n; ++x) sums[x] -= std::abs(a[x] - d[x]);
+        for (uint32_t x = 0; x < n; ++x) {
+          sums[x] = static_cast<uint16_t>(sums[x] - (a[x] > d[x] ? a[x] - d[x] : d[x] - a[x]));
+        }
       }
     }
   }
+}
+
+// Each window's cost becomes the least of the windows up to radius to its left or right, so
+// that a pixel near an edge in depth is judged by a window that keeps to its own side of it
+// rather than one that straddles the edge (the windows of one separation, shifted).
+void ShiftWindows(int32_t* __restrict costs, int32_t* __restrict shifted, uint32_t first,
+                  uint32_t end, int radius) {
+  for (uint32_t x = first; x < end; ++x) shifted[x] = costs[x];
+  for (int d = 1; d <= radius; ++d) {
+    const uint32_t from = first + static_cast<uint32_t>(d), to = end - static_cast<uint32_t>(d);
+    for (uint32_t x = from; x < end; ++x) shifted[x] = std::min(shifted[x], costs[x - d]);
+    for (uint32_t x = first; x < to; ++x) shifted[x] = std::min(shifted[x], costs[x + d]);
+  }
+  for (uint32_t x = first; x < end; ++x) costs[x] = shifted[x];
 }
 
 // The window costs of one row for every separation, the least of them, and its refinement.
 void MatchRow(const MatchSettings& m, const Columns& cols, BandState& b, float* separation,
               float* cost) {
   std::fill(b.best.begin(), b.best.end(), std::numeric_limits<int32_t>::max());
-  std::fill(b.total.begin(), b.total.end(), 0);
+  std::fill(b.worst.begin(), b.worst.end(), 0);
   std::fill(b.bestIndex.begin(), b.bestIndex.end(), 0);
   for (int i = 0; i < b.count; ++i) {
     const int s = m.lowest + i;
-    const int32_t* sums = b.columnSums.data() + size_t(i) * b.width;
+    const uint16_t* sums = b.columnSums.data() + size_t(i) * b.width;
     int32_t* prefix = b.prefix.data();
     prefix[0] = 0;
-    for (uint32_t x = 0; x < b.width; ++x) prefix[x + 1] = prefix[x] + sums[x];
+    const uint32_t width = b.width;
+    for (uint32_t x = 0; x < width; ++x) prefix[x + 1] = prefix[x] + sums[x];
     // The pair of a point centred at column x starts at x - s / 2.
     const int offset = -(s / 2);
-    int32_t* costs = b.costs.data() + size_t(i) * b.width;
-    int32_t* best = b.best.data();
-    int32_t* bestIndex = b.bestIndex.data();
-    int64_t* total = b.total.data();
-    const int32_t* high = prefix + offset + m.radiusX + 1;
-    const int32_t* low = prefix + offset - m.radiusX;
-    for (uint32_t x = cols.first; x < cols.end; ++x) {
-      const int32_t v = high[x] - low[x];
-      costs[x] = v;
-      total[x] += v;
+    // The arrays never overlap; saying so lets the compiler vectorise the loops.
+    int32_t* __restrict costs = b.costs.data() + size_t(i) * b.width;
+    int32_t* __restrict best = b.best.data();
+    int32_t* __restrict bestIndex = b.bestIndex.data();
+    int32_t* __restrict worst = b.worst.data();
+    const int32_t* __restrict high = prefix + offset + m.radiusX + 1;
+    const int32_t* __restrict low = prefix + offset - m.radiusX;
+    const uint32_t first = cols.first, end = cols.end;
+    for (uint32_t x = first; x < end; ++x) costs[x] = high[x] - low[x];
+    if (m.shiftable) ShiftWindows(costs, b.shifted.data(), first, end, m.radiusX);
+    for (uint32_t x = first; x < end; ++x) {
+      const int32_t v = costs[x];
+      worst[x] = std::max(worst[x], v);
       const bool better = v < best[x];
       best[x] = better ? v : best[x];
       bestIndex[x] = better ? i : bestIndex[x];
@@ -98,8 +123,7 @@ void MatchRow(const MatchSettings& m, const Columns& cols, BandState& b, float* 
       if (rise > 0) offset = std::clamp((left - right) / (2 * rise), -0.5, 0.5);
     }
     separation[x] = static_cast<float>(m.lowest + i + offset);
-    const double mean = static_cast<double>(b.total[x]) / b.count;
-    cost[x] = mean > 0 ? static_cast<float>(b.best[x] / mean) : 1.0f;
+    cost[x] = b.worst[x] > 0 ? static_cast<float>(b.best[x]) / static_cast<float>(b.worst[x]) : 1;
   }
   for (uint32_t x = 0; x < cols.first; ++x) {
     separation[x] = separation[cols.first], cost[x] = cost[cols.first];
@@ -119,7 +143,8 @@ void MatchBand(const StereoImage& image, const MatchSettings& m, const Columns& 
   b.costs.assign(size_t(b.count) * b.width, 0);
   b.best.assign(b.width, 0);
   b.bestIndex.assign(b.width, 0);
-  b.total.assign(b.width, 0);
+  b.worst.assign(b.width, 0);
+  b.shifted.assign(b.width, 0);
   const int64_t height = image.height;
   for (int64_t y = int64_t{firstRow} - m.radiusY; y <= int64_t{firstRow} + m.radiusY; ++y) {
     if (y >= 0 && y < height) AccumulateRow(image, static_cast<uint32_t>(y), 1, m, b);

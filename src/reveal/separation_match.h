@@ -13,15 +13,16 @@ namespace dw {
 struct MatchSettings {
   int lowest = 0, highest = 0;   // the separations tried
   int radiusX = 4, radiusY = 4;  // the window is (2 radiusX + 1) x (2 radiusY + 1) pixels
+  bool shiftable = true;  // each pixel judged by the best of the windows that cover it across
   int threads = 1;
 };
 
 struct SeparationMap {
   uint32_t width = 0, height = 0;
   std::vector<float> separation;  // for every pixel, centred between its two pixels
-  // How distinct the best match is: its window's difference over the mean difference of all
-  // separations tried, 0 for a perfect match that nothing else comes near, about 1 where
-  // nothing matches (a point hidden from one eye). Columns too near a side to be measured get
+  // How distinct the best match is: its window's difference over the largest difference of
+  // any separation tried, 0 for a perfect match, near 1 where nothing matches (a point hidden
+  // from one eye, or a patch without texture). Columns too near a side to be measured get
   // their row's nearest measured column, for both.
   std::vector<float> cost;
 };

@@ -14,9 +14,12 @@ void PointColour(const StereoImage& image, const SeparationMap& map, int64_t x, 
   const int64_t w = image.width;
   x = std::clamp<int64_t>(x, 0, w - 1);
   const float s = map.separation[size_t{y} * image.width + static_cast<size_t>(x)];
-  const int64_t left = std::clamp<int64_t>(x - std::lround(s / 2), 0, w - 1);
+  // Near the picture's sides one of the two pixels is outside it: the other shows the point.
+  int64_t from = x - std::lround(s / 2);
+  if (from < 0) from = x + std::lround(s / 2);
+  from = std::clamp<int64_t>(from, 0, w - 1);
   for (int c = 0; c < 3; ++c) {
-    rgb[c] = image.Row(image.channels == 3 ? c : 0, y)[left];
+    rgb[c] = image.Row(image.channels == 3 ? c : 0, y)[from];
   }
 }
 
