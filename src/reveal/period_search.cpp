@@ -70,19 +70,24 @@ FarPlane FindFarPlane(const PeriodProfile& p, double nearRatio) {
   FarPlane far;
   const int n = static_cast<int>(p.diff.size());
   if (n < 8) return far;
-  std::vector<double> dip(n);
-  for (int i = 0; i < n; ++i) dip[i] = DipAt(p, i);
+  // Only a least of the profile is a repeat: where the difference still grows with the shift
+  // (a smooth picture, the first shifts of any) the pixels are merely alike.
+  std::vector<double> dip(n, 1.0);
+  for (int i = 1; i + 1 < n; ++i) {
+    if (p.diff[i] <= p.diff[i - 1] && p.diff[i] <= p.diff[i + 1]) dip[i] = DipAt(p, i);
+  }
   int best = static_cast<int>(std::min_element(dip.begin(), dip.end()) - dip.begin());
   // A picture with no shift at which markedly more pixels agree is no stereogram.
   if (dip[best] > 0.7) return far;
-  // The background repeats at twice its separation too: a dip as deep at half the shift is
-  // the background itself.
+  // The background repeats at twice its separation too: a clear dip at half the shift is the
+  // background itself, even a shallower one (a scaled picture's separation falls between two
+  // whole shifts, and twice it may not).
   for (int half = (p.first + best) / 2 - p.first; half >= 0 && half < n;) {
     int pick = half;
     for (int i = std::max(0, half - 1); i <= std::min(n - 1, half + 1); ++i) {
       if (dip[i] < dip[pick]) pick = i;
     }
-    if (dip[pick] > 0.7) break;
+    if (dip[pick] > 0.85) break;
     best = pick;
     half = (p.first + best) / 2 - p.first;
   }

@@ -16,10 +16,11 @@ struct Columns {
   uint32_t first = 0, end = 0;
 };
 
-Columns MeasuredColumns(uint32_t width, const MatchSettings& m) {
+// Nearer the sides, only smaller separations have both their pixels inside.
+Columns MeasuredColumns(uint32_t width, int separation, int radius) {
   Columns c;
-  const int64_t first = m.highest / 2 + m.radiusX;
-  const int64_t end = int64_t{width} - (m.highest + 1) / 2 - m.radiusX;
+  const int64_t first = separation / 2 + radius;
+  const int64_t end = int64_t{width} - (separation + 1) / 2 - radius;
   if (end <= first) throw std::invalid_argument("the picture is too narrow for its separation");
   c.first = static_cast<uint32_t>(first), c.end = static_cast<uint32_t>(end);
   return c;
@@ -79,28 +80,35 @@ void ShiftWindows(int32_t* __restrict costs, int32_t* __restrict shifted, uint32
 }
 
 // The window costs of one row for every separation, the least of them, and its refinement.
-void MatchRow(const MatchSettings& m, const Columns& cols, BandState& b, float* separation,
+// Each separation's costs where it can be measured, kUnmeasured elsewhere.
+constexpr int32_t kUnmeasured = std::numeric_limits<int32_t>::max() / 4;
+// How distinct a match near the sides must be, where few separations compete.
+constexpr float kSureNearSides = 0.25f;
+
+void MatchRow(const MatchSettings& m, uint32_t width, BandState& b, float* separation,
               float* cost) {
-  std::fill(b.best.begin(), b.best.end(), std::numeric_limits<int32_t>::max());
+  std::fill(b.best.begin(), b.best.end(), kUnmeasured);
   std::fill(b.worst.begin(), b.worst.end(), 0);
   std::fill(b.bestIndex.begin(), b.bestIndex.end(), 0);
   for (int i = 0; i < b.count; ++i) {
     const int s = m.lowest + i;
-    const uint16_t* sums = b.columnSums.data() + size_t(i) * b.width;
+    const uint16_t* sums = b.columnSums.data() + size_t(i) * width;
     int32_t* prefix = b.prefix.data();
     prefix[0] = 0;
-    const uint32_t width = b.width;
     for (uint32_t x = 0; x < width; ++x) prefix[x + 1] = prefix[x] + sums[x];
     // The pair of a point centred at column x starts at x - s / 2.
     const int offset = -(s / 2);
     // The arrays never overlap; saying so lets the compiler vectorise the loops.
-    int32_t* __restrict costs = b.costs.data() + size_t(i) * b.width;
+    int32_t* __restrict costs = b.costs.data() + size_t(i) * width;
     int32_t* __restrict best = b.best.data();
     int32_t* __restrict bestIndex = b.bestIndex.data();
     int32_t* __restrict worst = b.worst.data();
     const int32_t* __restrict high = prefix + offset + m.radiusX + 1;
     const int32_t* __restrict low = prefix + offset - m.radiusX;
+    const Columns cols = MeasuredColumns(width, s, m.radiusX);
     const uint32_t first = cols.first, end = cols.end;
+    std::fill(costs, costs + first, kUnmeasured);
+    std::fill(costs + end, costs + width, kUnmeasured);
     for (uint32_t x = first; x < end; ++x) costs[x] = high[x] - low[x];
     if (m.shiftable) ShiftWindows(costs, b.shifted.data(), first, end, m.radiusX);
     for (uint32_t x = first; x < end; ++x) {
@@ -111,30 +119,38 @@ void MatchRow(const MatchSettings& m, const Columns& cols, BandState& b, float* 
       bestIndex[x] = better ? i : bestIndex[x];
     }
   }
-  for (uint32_t x = cols.first; x < cols.end; ++x) {
+  // Near the sides, where the far plane's pixel pairs leave the picture, a pixel keeps its
+  // match only when that is clearly distinct; the rest, and the columns no separation reaches,
+  // are taken for the far plane (what a stereogram's sides show most often), as matched.
+  const Columns reach = MeasuredColumns(width, m.lowest, m.radiusX);
+  const Columns full = MeasuredColumns(width, m.highest, m.radiusX);
+  for (uint32_t x = 0; x < width; ++x) {
+    if (x < reach.first || x >= reach.end) {
+      separation[x] = static_cast<float>(m.highest), cost[x] = 0;
+      continue;
+    }
     const int i = b.bestIndex[x];
     double offset = 0;
     if (i > 0 && i + 1 < b.count) {
       // A V fits the difference of a window around its least better than a parabola.
-      const double left = b.costs[size_t(i - 1) * b.width + x];
+      const double left = b.costs[size_t(i - 1) * width + x];
       const double centre = b.best[x];
-      const double right = b.costs[size_t(i + 1) * b.width + x];
+      const double right = b.costs[size_t(i + 1) * width + x];
       const double rise = std::max(left, right) - centre;
-      if (rise > 0) offset = std::clamp((left - right) / (2 * rise), -0.5, 0.5);
+      if (rise > 0 && std::max(left, right) < kUnmeasured) {
+        offset = std::clamp((left - right) / (2 * rise), -0.5, 0.5);
+      }
     }
     separation[x] = static_cast<float>(m.lowest + i + offset);
     cost[x] = b.worst[x] > 0 ? static_cast<float>(b.best[x]) / static_cast<float>(b.worst[x]) : 1;
-  }
-  for (uint32_t x = 0; x < cols.first; ++x) {
-    separation[x] = separation[cols.first], cost[x] = cost[cols.first];
-  }
-  for (uint32_t x = cols.end; x < b.width; ++x) {
-    separation[x] = separation[cols.end - 1], cost[x] = cost[cols.end - 1];
+    if ((x < full.first || x >= full.end) && cost[x] > kSureNearSides) {
+      separation[x] = static_cast<float>(m.highest), cost[x] = 0;
+    }
   }
 }
 
-void MatchBand(const StereoImage& image, const MatchSettings& m, const Columns& cols,
-               uint32_t firstRow, uint32_t endRow, SeparationMap& map) {
+void MatchBand(const StereoImage& image, const MatchSettings& m, uint32_t firstRow, uint32_t endRow,
+               SeparationMap& map) {
   BandState b;
   b.count = m.highest - m.lowest + 1;
   b.width = image.width;
@@ -156,7 +172,7 @@ void MatchBand(const StereoImage& image, const MatchSettings& m, const Columns& 
       if (entering < height) AccumulateRow(image, static_cast<uint32_t>(entering), 1, m, b);
     }
     const size_t at = size_t{y} * image.width;
-    MatchRow(m, cols, b, map.separation.data() + at, map.cost.data() + at);
+    MatchRow(m, image.width, b, map.separation.data() + at, map.cost.data() + at);
   }
 }
 
@@ -164,7 +180,7 @@ void MatchBand(const StereoImage& image, const MatchSettings& m, const Columns& 
 
 SeparationMap MatchSeparations(const StereoImage& image, const MatchSettings& m) {
   if (m.lowest < 1 || m.highest < m.lowest) throw std::invalid_argument("no separations to try");
-  const Columns cols = MeasuredColumns(image.width, m);
+  MeasuredColumns(image.width, m.highest, m.radiusX);  // throws when the picture is too narrow
   SeparationMap map;
   map.width = image.width, map.height = image.height;
   map.separation.assign(size_t{image.width} * image.height, 0);
@@ -179,7 +195,7 @@ SeparationMap MatchSeparations(const StereoImage& image, const MatchSettings& m)
            band += static_cast<uint32_t>(m.threads)) {
         const auto first = static_cast<uint32_t>(uint64_t{band} * image.height / bands);
         const auto end = static_cast<uint32_t>(uint64_t{band + 1} * image.height / bands);
-        MatchBand(image, m, cols, first, end, map);
+        MatchBand(image, m, first, end, map);
       }
     });
   }

@@ -23,7 +23,7 @@ struct SeparationMap {
   // How distinct the best match is: its window's difference over the largest difference of
   // any separation tried, 0 for a perfect match, near 1 where nothing matches (a point hidden
   // from one eye, or a patch without texture). Columns too near a side to be measured get
-  // their row's nearest measured column, for both.
+  // the far plane (the highest separation tried).
   std::vector<float> cost;
 };
 
