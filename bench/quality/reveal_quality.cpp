@@ -5,6 +5,11 @@
 //   reveal_quality scene OUT.pgm W H      a 16-bit test scene: a sphere, a box, a ramp and a
 //                                         step over a black far plane
 //   reveal_quality measure TRUTH.pgm DEPTH.png MARGIN
+//   reveal_quality plain STEREOGRAM OUT.png FAR RADIUS
+//                                         the off-the-shelf method to compare with: the far
+//                                         plane's separation given, plain sums of absolute
+//                                         differences over a fixed (2 RADIUS + 1)-square window,
+//                                         the least taken in whole pixels, nothing refined
 //
 // measure fits the revealed depth to the truth by an affine map over the objects' interior (the
 // object pixels more than MARGIN pixels from any edge in depth and from the picture's sides) and
@@ -21,6 +26,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "make/link_geometry.h"
+#include "reveal/reveal_depth.h"
+#include "reveal/separation_match.h"
+#include "reveal/stereo_image.h"
 
 namespace {
 
@@ -177,6 +187,28 @@ int Measure(const std::string& truthPath, const std::string& depthPath, int marg
   return 0;
 }
 
+int Plain(const std::string& input, const std::string& output, double far, int radius) {
+  const dw::StereoImage image = dw::ReadStereoImage(input);
+  constexpr double kMu = 0.3333;
+  const double eyes = 2 * far;
+  dw::MatchSettings m;
+  m.lowest = static_cast<int>(dw::SeparationAt(1, eyes, kMu)) - 3;
+  m.highest = static_cast<int>(far) + 1;
+  m.radiusX = m.radiusY = radius;
+  m.shiftable = false;
+  m.threads = 2;
+  const dw::SeparationMap map = dw::MatchSeparations(image, m);
+  png_image out{};
+  out.version = PNG_IMAGE_VERSION;
+  out.width = map.width, out.height = map.height, out.format = PNG_FORMAT_LINEAR_Y;
+  std::vector<uint16_t> levels(map.separation.size());
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const double z = dw::DepthOfSeparation(std::round(map.separation[i]), eyes, kMu);
+    levels[i] = static_cast<uint16_t>(std::lround(z * 65535));
+  }
+  return png_image_write_to_file(&out, output.c_str(), 0, levels.data(), 0, nullptr) ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +217,11 @@ int main(int argc, char** argv) {
     return WriteScene(argv[2], std::atoi(argv[3]), std::atoi(argv[4])) ? 0 : 2;
   }
   if (command == "measure" && argc == 5) return Measure(argv[2], argv[3], std::atoi(argv[4]));
+  if (command == "plain" && argc == 6) {
+    return Plain(argv[2], argv[3], std::atof(argv[4]), std::atoi(argv[5]));
+  }
   std::fprintf(stderr,
-               "usage: reveal_quality scene OUT.pgm W H | measure TRUTH.pgm DEPTH.png MARGIN\n");
+               "usage: reveal_quality scene OUT.pgm W H | measure TRUTH.pgm DEPTH.png MARGIN |"
+               " plain STEREOGRAM OUT.png FAR RADIUS\n");
   return 2;
 }

@@ -24,29 +24,24 @@ int ThreadCount(int asked) {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
 }
 
-// Whether every sample of the picture is one of two values: dots of one bit tell a window
-// least apart, so they need a larger one.
+// Whether the picture's samples are nearly all black or white: dots of one bit (also scaled or
+// compressed) tell a window least apart, so they need a larger one.
 bool IsTwoLevel(const StereoImage& image) {
-  bool seen[256] = {};
-  int count = 0;
-  for (uint8_t v : image.planes) {
-    count += !seen[v];
-    seen[v] = true;
-    if (count > 2) return false;
-  }
-  return true;
+  size_t extreme = 0;
+  for (uint8_t v : image.planes) extreme += v <= 24 || v >= 231;
+  return extreme * 4 >= image.planes.size() * 3;
 }
 
-// The matching window's radius, from how far apart two pixels of the picture must be before
-// they differ as much as unrelated ones do (half as much, to be exact): random dots differ
-// from their neighbour already; a smooth pattern, or a picture scaled up, only pixels further
-// apart, and a window must span several such lengths to tell separations apart.
+// The matching window's radius, from how alike near pixels are: the sum over shifts of 1 to 12
+// pixels of how much less they differ than unrelated pixels do. Random dots differ from their
+// neighbour already (about 0); a picture scaled up, or a smooth pattern, only further apart,
+// and a window must hold as many independent samples to tell separations apart.
 int ChooseRadius(const StereoImage& image, double mismatch, int threads) {
   const PeriodProfile near = MeasurePeriods(image, 1, 12, threads);
-  int length = 1;
-  while (length < 12 && near.diff[length - 1] < 0.5 * mismatch) ++length;
-  const int least = IsTwoLevel(image) ? 3 : 2;
-  return std::clamp((3 * length + 1) / 2, least, 12);
+  double alike = 0;
+  for (double d : near.diff) alike += std::max(0.0, 1 - d / mismatch);
+  const int base = IsTwoLevel(image) ? 3 : 2;
+  return std::clamp(static_cast<int>(std::lround(base * (1 + alike))), base, 10);
 }
 
 }  // namespace
