@@ -8,11 +8,18 @@
 namespace dw {
 namespace {
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DW_VECTOR_CLONES
+#endif
+
 // Adds to sum and count, for every column x in [from, to), the value at x + offset of src when
 // it lies within tolerance of centre[x]: one tap of the smoothing, across a whole row at once
-// so that it vectorises.
-void SmoothTap(const float* src, const float* centre, int64_t from, int64_t to, int64_t offset,
-               float tolerance, float* sum, float* count) {
+// so that it vectorises (src and centre, only read, may be the same row).
+DW_VECTOR_CLONES void SmoothTap(const float* __restrict src, const float* __restrict centre,
+                                int64_t from, int64_t to, int64_t offset, float tolerance,
+                                float* __restrict sum, float* __restrict count) {
   for (int64_t x = from; x < to; ++x) {
     const float v = src[x + offset];
     const bool near = std::abs(v - centre[x]) <= tolerance;

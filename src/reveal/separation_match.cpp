@@ -11,6 +11,14 @@
 namespace dw {
 namespace {
 
+// The inner loops are built twice, for AVX2 and for any x86-64, and the processor picks at
+// start-up; elsewhere they are built once.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DW_VECTOR_CLONES
+#endif
+
 // The columns every separation can be measured at: the window's pixels on both sides inside.
 struct Columns {
   uint32_t first = 0, end = 0;
@@ -37,13 +45,13 @@ struct BandState {
   std::vector<int32_t> costs;   // count rows of width
   std::vector<int32_t> best;
   std::vector<int32_t> bestIndex;
-  std::vector<int32_t> worst;  // the largest cost of any separation
-  std::vector<int32_t> shifted;
+  std::vector<int32_t> worst;              // the largest cost of any separation
+  std::vector<int32_t> shifted, shifted2;  // ShiftWindows' working rows
 };
 
 // Adds (sign 1) or takes away (sign -1) the differences of image row y.
-void AccumulateRow(const StereoImage& image, uint32_t y, int sign, const MatchSettings& m,
-                   BandState& b) {
+DW_VECTOR_CLONES void AccumulateRow(const StereoImage& image, uint32_t y, int sign,
+                                    const MatchSettings& m, BandState& b) {
   for (int i = 0; i < b.count; ++i) {
     const int s = m.lowest + i;
     uint16_t* sums = b.columnSums.data() + size_t(i) * b.width;
@@ -67,26 +75,44 @@ void AccumulateRow(const StereoImage& image, uint32_t y, int sign, const MatchSe
 
 // Each window's cost becomes the least of the windows up to radius to its left or right, so
 // that a pixel near an edge in depth is judged by a window that keeps to its own side of it
-// rather than one that straddles the edge (the windows of one separation, shifted).
-void ShiftWindows(int32_t* __restrict costs, int32_t* __restrict shifted, uint32_t first,
-                  uint32_t end, int radius) {
-  for (uint32_t x = first; x < end; ++x) shifted[x] = costs[x];
-  for (int d = 1; d <= radius; ++d) {
-    const uint32_t from = first + static_cast<uint32_t>(d), to = end - static_cast<uint32_t>(d);
-    for (uint32_t x = from; x < end; ++x) shifted[x] = std::min(shifted[x], costs[x - d]);
-    for (uint32_t x = first; x < to; ++x) shifted[x] = std::min(shifted[x], costs[x + d]);
-  }
-  for (uint32_t x = first; x < end; ++x) costs[x] = shifted[x];
+// rather than one that straddles the edge (the windows of one separation, shifted). The least
+// over spans of 1, 2, 4 ... columns is built by doubling, then two spans cover the 2 radius + 1;
+// costs outside [first, end) are kUnmeasured, so they never win.
+// to[i] = the least of from[i] and from[i + span], or from[i] where that is past count.
+DW_VECTOR_CLONES void LeastOfTwo(const int32_t* __restrict from, int32_t* __restrict to,
+                                 uint32_t count, uint32_t span) {
+  const uint32_t both = count > span ? count - span : 0;
+  for (uint32_t i = 0; i < both; ++i) to[i] = std::min(from[i], from[i + span]);
+  for (uint32_t i = both; i < count; ++i) to[i] = from[i];
 }
 
-// The window costs of one row for every separation, the least of them, and its refinement.
+DW_VECTOR_CLONES void ShiftWindows(int32_t* __restrict costs, int32_t* __restrict one,
+                                   int32_t* __restrict other, uint32_t first, uint32_t end,
+                                   int radius) {
+  const uint32_t r = static_cast<uint32_t>(radius);
+  const uint32_t low = first - r, high = end + r;
+  std::copy(costs + low, costs + high, one);  // one[i - low]: the least of span 1 from i
+  uint32_t span = 1;
+  int32_t* from = one;
+  int32_t* to = other;
+  const uint32_t count = high - low;
+  while (span < r + 1) {
+    LeastOfTwo(from, to, count, span);
+    std::swap(from, to);
+    span *= 2;
+  }
+  for (uint32_t x = first; x < end; ++x) {
+    costs[x] = std::min(from[x - r - low], from[x + r + 1 - span - low]);
+  }
+}
+
 // Each separation's costs where it can be measured, kUnmeasured elsewhere.
 constexpr int32_t kUnmeasured = std::numeric_limits<int32_t>::max() / 4;
 // How distinct a match near the sides must be, where few separations compete.
 constexpr float kSureNearSides = 0.25f;
 
-void MatchRow(const MatchSettings& m, uint32_t width, BandState& b, float* separation,
-              float* cost) {
+DW_VECTOR_CLONES void MatchRow(const MatchSettings& m, uint32_t width, BandState& b,
+                               float* separation, float* cost) {
   std::fill(b.best.begin(), b.best.end(), kUnmeasured);
   std::fill(b.worst.begin(), b.worst.end(), 0);
   std::fill(b.bestIndex.begin(), b.bestIndex.end(), 0);
@@ -110,7 +136,9 @@ void MatchRow(const MatchSettings& m, uint32_t width, BandState& b, float* separ
     std::fill(costs, costs + first, kUnmeasured);
     std::fill(costs + end, costs + width, kUnmeasured);
     for (uint32_t x = first; x < end; ++x) costs[x] = high[x] - low[x];
-    if (m.shiftable) ShiftWindows(costs, b.shifted.data(), first, end, m.radiusX);
+    if (m.shiftable) {
+      ShiftWindows(costs, b.shifted.data(), b.shifted2.data(), first, end, m.radiusX);
+    }
     for (uint32_t x = first; x < end; ++x) {
       const int32_t v = costs[x];
       worst[x] = std::max(worst[x], v);
@@ -161,6 +189,7 @@ void MatchBand(const StereoImage& image, const MatchSettings& m, uint32_t firstR
   b.bestIndex.assign(b.width, 0);
   b.worst.assign(b.width, 0);
   b.shifted.assign(b.width, 0);
+  b.shifted2.assign(b.width, 0);
   const int64_t height = image.height;
   for (int64_t y = int64_t{firstRow} - m.radiusY; y <= int64_t{firstRow} + m.radiusY; ++y) {
     if (y >= 0 && y < height) AccumulateRow(image, static_cast<uint32_t>(y), 1, m, b);
