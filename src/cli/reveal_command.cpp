@@ -65,14 +65,22 @@ void WriteGrey16(const std::string& path, const RevealedDepth& depth, double mu)
   FinishImage(image);
 }
 
-void WriteRgb(const std::string& path, const RgbPicture& picture) {
+// The anaglyph (pair false) or the pair, written a row at a time as it is made.
+void WriteView(const std::string& path, const StereoImage& picture, const RevealedDepth& depth,
+               bool pair, bool crossEyed) {
   ImageFormat format;
   format.layout = PixelLayout::Rgb;
-  format.width = picture.width, format.height = picture.height;
+  format.width = picture.width * (pair ? 2 : 1), format.height = picture.height;
   ImageOutput image;
   BeginImage(image, path, format);
+  std::vector<uint8_t> row(size_t{format.width} * 3);
   for (uint32_t y = 0; y < picture.height; ++y) {
-    WriteImageRow(image, picture.pixels.data() + size_t{y} * picture.width * 3);
+    if (pair) {
+      PairRow(picture, depth, y, crossEyed, row.data());
+    } else {
+      AnaglyphRow(picture, depth, y, row.data());
+    }
+    WriteImageRow(image, row.data());
   }
   FinishImage(image);
 }
@@ -90,8 +98,8 @@ int Reveal(const std::string& input, const RevealOutputs& outputs, const RevealS
     err << "depthweave reveal: far plane separation " << std::fixed << std::setprecision(1)
         << depth.farSeparation << " pixels\n";
     if (!outputs.depth.empty()) WriteGrey16(outputs.depth, depth, settings.depthOfField);
-    if (!outputs.anaglyph.empty()) WriteRgb(outputs.anaglyph, MakeAnaglyph(image, depth));
-    if (!outputs.pair.empty()) WriteRgb(outputs.pair, MakePair(image, depth, crossEyed));
+    if (!outputs.anaglyph.empty()) WriteView(outputs.anaglyph, image, depth, false, false);
+    if (!outputs.pair.empty()) WriteView(outputs.pair, image, depth, true, crossEyed);
     return 0;
   } catch (const NoStereogramError& e) {
     err << "depthweave reveal: " << OneLine(input) << ": " << OneLine(e.what()) << "\n";

@@ -85,6 +85,7 @@ RevealedDepth RevealDepth(const StereoImage& image, const RevealSettings& settin
     throw NoStereogramError("no repeating pattern found (the picture is too narrow)");
   }
   FillUnmatched(depth.separations, kLeastDistinct);
+  std::vector<float>().swap(depth.separations.cost);  // not needed again: its memory back
   // Twice: the second pass takes the wrong matches that came in pairs.
   MedianFilter(depth.separations, threads);
   MedianFilter(depth.separations, threads);

@@ -25,9 +25,9 @@ class NoStereogramError : public std::runtime_error {
 };
 
 struct RevealedDepth {
-  double farSeparation = 0;  // found or given
-  double eyes = 0;           // the eye separation in pixels: twice the far plane's separation
-  SeparationMap separations;
+  double farSeparation = 0;   // found or given
+  double eyes = 0;            // the eye separation in pixels: twice the far plane's separation
+  SeparationMap separations;  // its costs are let go once the unmatched pixels are filled
 };
 
 // Throws NoStereogramError.

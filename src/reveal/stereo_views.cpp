@@ -42,36 +42,21 @@ uint8_t Grey(const uint8_t* rgb) {
 
 }  // namespace
 
-RgbPicture MakeAnaglyph(const StereoImage& image, const RevealedDepth& depth) {
-  RgbPicture out;
-  out.width = image.width, out.height = image.height;
-  out.pixels.resize(size_t{out.width} * out.height * 3);
+void AnaglyphRow(const StereoImage& image, const RevealedDepth& depth, uint32_t y, uint8_t* rgb) {
   std::vector<uint8_t> left(size_t{image.width} * 3), right(left.size());
-  for (uint32_t y = 0; y < image.height; ++y) {
-    ViewRow(image, depth, y, -1, left.data());
-    ViewRow(image, depth, y, 1, right.data());
-    uint8_t* row = out.pixels.data() + size_t{y} * out.width * 3;
-    for (uint32_t x = 0; x < image.width; ++x) {
-      const uint8_t cyan = Grey(&right[size_t{x} * 3]);
-      row[x * 3] = Grey(&left[size_t{x} * 3]);
-      row[x * 3 + 1] = cyan, row[x * 3 + 2] = cyan;
-    }
+  ViewRow(image, depth, y, -1, left.data());
+  ViewRow(image, depth, y, 1, right.data());
+  for (uint32_t x = 0; x < image.width; ++x) {
+    const uint8_t cyan = Grey(&right[size_t{x} * 3]);
+    rgb[x * 3] = Grey(&left[size_t{x} * 3]);
+    rgb[x * 3 + 1] = cyan, rgb[x * 3 + 2] = cyan;
   }
-  return out;
 }
 
-RgbPicture MakePair(const StereoImage& image, const RevealedDepth& depth, bool crossEyed) {
-  RgbPicture out;
-  out.width = image.width * 2, out.height = image.height;
-  out.pixels.resize(size_t{out.width} * out.height * 3);
-  for (uint32_t y = 0; y < image.height; ++y) {
-    uint8_t* row = out.pixels.data() + size_t{y} * out.width * 3;
-    uint8_t* first = row;
-    uint8_t* second = row + size_t{image.width} * 3;
-    ViewRow(image, depth, y, crossEyed ? 1 : -1, first);
-    ViewRow(image, depth, y, crossEyed ? -1 : 1, second);
-  }
-  return out;
+void PairRow(const StereoImage& image, const RevealedDepth& depth, uint32_t y, bool crossEyed,
+             uint8_t* rgb) {
+  ViewRow(image, depth, y, crossEyed ? 1 : -1, rgb);
+  ViewRow(image, depth, y, crossEyed ? -1 : 1, rgb + size_t{image.width} * 3);
 }
 
 }  // namespace dw

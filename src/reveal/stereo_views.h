@@ -11,18 +11,13 @@
 
 namespace dw {
 
-// Red, green and blue rows of width x height pixels.
-struct RgbPicture {
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> pixels;
-};
+// One row y of the anaglyph, width x 3 bytes: the left eye's view in red, the right eye's in
+// green and blue (red/cyan glasses), the size of the stereogram.
+void AnaglyphRow(const StereoImage& image, const RevealedDepth& depth, uint32_t y, uint8_t* rgb);
 
-// The left eye's view in red, the right eye's in green and blue (red/cyan glasses), the size
-// of the stereogram.
-RgbPicture MakeAnaglyph(const StereoImage& image, const RevealedDepth& depth);
-
-// The two views side by side, twice as wide: left view on the left for parallel viewing, on
-// the right for crossed eyes.
-RgbPicture MakePair(const StereoImage& image, const RevealedDepth& depth, bool crossEyed);
+// One row y of the pair, 2 width x 3 bytes: the two views side by side, the left view on the
+// left for parallel viewing, on the right for crossed eyes.
+void PairRow(const StereoImage& image, const RevealedDepth& depth, uint32_t y, bool crossEyed,
+             uint8_t* rgb);
 
 }  // namespace dw
