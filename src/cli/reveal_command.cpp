@@ -89,11 +89,6 @@ int Reveal(const std::string& input, const RevealOutputs& outputs, const RevealS
            bool crossEyed, std::ostream& err) {
   try {
     const StereoImage image = ReadStereoImage(input);
-    if (settings.separation * 2 > image.width) {
-      err << "depthweave reveal: " << OneLine(input)
-          << ": the separation is more than half the picture's width\n";
-      return 1;
-    }
     const RevealedDepth depth = RevealDepth(image, settings);
     err << "depthweave reveal: far plane separation " << std::fixed << std::setprecision(1)
         << depth.farSeparation << " pixels\n";

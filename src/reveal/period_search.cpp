@@ -10,11 +10,17 @@ namespace dw {
 namespace {
 
 constexpr uint32_t kProfileRows = 96;
+// A profile looks at no more than this many columns of a row, and at fewer rows when there are
+// many shifts, so that a very wide picture is searched in seconds.
+constexpr uint32_t kProfileColumns = 65536;
+constexpr double kProfileWork = 2e9;  // samples compared, at most about
+// make draws no separation wider than half its widest picture.
+constexpr int kWidestSeparation = 16384;
 
 // Sum over the row of |a[x] - a[x + shift]| for every channel.
 uint64_t RowDifference(const StereoImage& image, uint32_t y, int shift) {
   uint64_t total = 0;
-  const uint32_t n = image.width - static_cast<uint32_t>(shift);
+  const uint32_t n = std::min(image.width - static_cast<uint32_t>(shift), kProfileColumns);
   for (int c = 0; c < image.channels; ++c) {
     const uint8_t* a = image.Row(c, y);
     const uint8_t* b = a + shift;
@@ -44,7 +50,9 @@ PeriodProfile MeasurePeriods(const StereoImage& image, int first, int last, int 
   profile.first = first;
   if (last < first) return profile;
   profile.diff.assign(static_cast<size_t>(last - first + 1), 0);
-  const uint32_t rows = std::min(image.height, kProfileRows);
+  const double perRow = std::min<double>(image.width, kProfileColumns) * (last - first + 1);
+  const auto affordable = static_cast<uint32_t>(std::clamp(kProfileWork / perRow, 4.0, 96.0));
+  const uint32_t rows = std::min({image.height, kProfileRows, affordable});
   std::vector<std::vector<uint64_t>> partial(threads, std::vector<uint64_t>(profile.diff.size()));
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) {
@@ -59,8 +67,9 @@ PeriodProfile MeasurePeriods(const StereoImage& image, int first, int last, int 
   for (size_t i = 0; i < profile.diff.size(); ++i) {
     uint64_t total = 0;
     for (int t = 0; t < threads; ++t) total += partial[t][i];
-    const double samples =
-        static_cast<double>(rows) * (image.width - (first + static_cast<double>(i)));
+    const double columns =
+        std::min<double>(image.width - (first + static_cast<double>(i)), kProfileColumns);
+    const double samples = static_cast<double>(rows) * columns;
     profile.diff[i] = total / samples;
   }
   return profile;
@@ -123,7 +132,7 @@ FarPlane FindFarPlane(const PeriodProfile& p, double nearRatio) {
 
 FarPlane FindFarPlane(const StereoImage& image, double nearRatio, int threads) {
   const int first = std::max(6, static_cast<int>(image.width / 64));
-  const int last = static_cast<int>(image.width / 2);
+  const int last = std::min(static_cast<int>(image.width / 2), kWidestSeparation);
   return FindFarPlane(MeasurePeriods(image, first, last, threads), nearRatio);
 }
 

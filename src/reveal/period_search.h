@@ -21,7 +21,7 @@ struct FarPlane {
   double mismatch = 0;    // the mean difference of pixels that do not belong together
 };
 
-// Mean absolute difference (summed over channels) of pixels shift apart, over about 96 rows,
+// Mean absolute difference (summed over channels) of pixels shift apart, over up to 96 rows,
 // for every shift from first to last; rows in parallel.
 PeriodProfile MeasurePeriods(const StereoImage& image, int first, int last, int threads);
 

@@ -18,6 +18,7 @@ namespace {
 constexpr float kLeastDistinct = 0.5f;
 constexpr int kSmoothRadius = 8;
 constexpr float kSmoothTolerance = 1.5f;
+constexpr uint64_t kMaxMatchingBytes = uint64_t{512} << 20;
 
 int ThreadCount(int asked) {
   if (asked > 0) return asked;
@@ -56,8 +57,10 @@ RevealedDepth RevealDepth(const StereoImage& image, const RevealSettings& settin
   if (settings.separation > 0) {
     depth.farSeparation = settings.separation;
     const int s = static_cast<int>(std::lround(settings.separation));
-    if (s < 1 || 2 * s + 16 > static_cast<int>(image.width)) {
-      throw NoStereogramError("the separation is more than half the picture's width");
+    if (s < 1 || 2 * int64_t{s} + 16 > image.width) {
+      throw NoStereogramError(
+          "the separation is too wide for the picture (at most half its "
+          "width, less 8 pixels)");
     }
     const PeriodProfile beyond = MeasurePeriods(image, s + 4, s + 12, threads);
     for (double d : beyond.diff) mismatch += d / beyond.diff.size();
@@ -79,6 +82,14 @@ RevealedDepth RevealDepth(const StereoImage& image, const RevealSettings& settin
   // would judge a pixel by texture too far from it.
   m.shiftable = radius <= 3;
   m.threads = threads;
+  // Each thread holds a column sum and a cost for every separation and column: fewer threads,
+  // or none, when that would pass kMaxMatchingBytes.
+  const uint64_t perThread =
+      uint64_t{image.width} * static_cast<uint64_t>(m.highest - m.lowest + 1) * 6;
+  m.threads = static_cast<int>(std::clamp<uint64_t>(kMaxMatchingBytes / perThread, 0, threads));
+  if (m.threads == 0) {
+    throw NoStereogramError("the picture is too wide for its separation to be matched");
+  }
   try {
     depth.separations = MatchSeparations(image, m);
   } catch (const std::invalid_argument&) {
