@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -214,6 +215,43 @@ TEST(Reveal, ReadsBackTheDepthOfEveryKindOfStereogramMakeDraws) {
     ASSERT_EQ(ran.code, 0) << ran.err;
     EXPECT_EQ(ran.err, "depthweave reveal: far plane separation 125.0 pixels\n");
     const Figures f = Measure(truth, depth);
+    EXPECT_GE(f.within, c.within);
+    EXPECT_GE(f.auc, 0.99);
+  }
+}
+
+// Pictures from another program (netpbm's pamstereogram, its own linking and dots) and JPEG
+// copies at quality 75 (cjpeg): the same figures. Skipped where the tools are missing.
+TEST(Reveal, ReadsBackOtherProgramsAndJpegPictures) {
+  const char* tools =
+      "for t in pamstereogram pamtopnm pnmtopng pngtopnm cjpeg; do "
+      "command -v $t >/dev/null || exit 1; done";
+  if (std::system(tools) != 0) {
+    GTEST_SKIP() << "netpbm or cjpeg is not installed (scripts/setup installs them)";
+  }
+  TempDir dir;
+  const std::vector<double> truth = WriteScene(dir / "scene.pgm");
+  ASSERT_EQ(
+      RunDepthweave({"make", dir / "scene.pgm", "-o", dir / "grey.png", "--dots", "grey"}).code, 0);
+  const std::string scene = dir / "scene.pgm";
+  const std::string pam = "pamstereogram -dpi 100 -eyesep 2.5 -depth 0.3333 ";
+  const struct {
+    const char* name;
+    std::string command;  // writes the picture named name
+    double within;
+  } cases[] = {
+      {"pam-black-white.png", pam + "-blackandwhite " + scene + " | pamtopnm | pnmtopng", 0.90},
+      {"pam-grey.png", pam + "-grayscale " + scene + " | pamtopnm | pnmtopng", 0.95},
+      {"pam-grey.jpg", pam + "-grayscale " + scene + " | pamtopnm | cjpeg -quality 75", 0.95},
+      {"grey.jpg", "pngtopnm " + dir / "grey.png" + " | cjpeg -quality 75", 0.95},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string picture = dir / c.name;
+    ASSERT_EQ(std::system((c.command + " >" + picture + " 2>/dev/null").c_str()), 0);
+    const Ran ran = RunDepthweave({"reveal", picture, "-o", dir / "depth.png"});
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    const Figures f = Measure(truth, dir / "depth.png");
     EXPECT_GE(f.within, c.within);
     EXPECT_GE(f.auc, 0.99);
   }
