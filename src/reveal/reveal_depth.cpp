@@ -14,7 +14,7 @@ namespace {
 
 // Measured on stereograms of a test scene (docs/reveal.md): a match whose window differs by
 // more than half as much as the worst separation's is no match; separations are smoothed over
-// 17 pixels among those within 1.5 pixels of each other.
+// 17 x 9 pixels among those within 1.5 pixels of each other.
 constexpr float kLeastDistinct = 0.5f;
 constexpr int kSmoothRadius = 8;
 constexpr float kSmoothTolerance = 1.5f;
@@ -115,7 +115,7 @@ std::vector<uint16_t> DepthLevels(const RevealedDepth& depth, double mu) {
   std::vector<uint16_t> levels(depth.separations.separation.size());
   for (size_t i = 0; i < levels.size(); ++i) {
     const double z = DepthOfSeparation(depth.separations.separation[i], depth.eyes, mu);
-    levels[i] = static_cast<uint16_t>(std::lround(z * 65535));
+    levels[i] = static_cast<uint16_t>(z * 65535 + 0.5);
   }
   return levels;
 }

@@ -123,7 +123,7 @@ void MedianFilter(SeparationMap& map, int threads) {
 
 void SmoothWithin(SeparationMap& map, int radius, float tolerance, int threads) {
   SmoothPass(map, radius, tolerance, threads, false);
-  SmoothPass(map, radius, tolerance, threads, true);
+  SmoothPass(map, (radius + 1) / 2, tolerance, threads, true);
 }
 
 }  // namespace dw

@@ -14,10 +14,10 @@ void FillUnmatched(SeparationMap& map, float limit);
 // A 3 x 3 median of the separations, removing single wrong matches.
 void MedianFilter(SeparationMap& map, int threads);
 
-// Each separation becomes the mean of those within tolerance of it in a (2 radius + 1) square
-// (across, then down): a surface drawn with whole-pixel separations rises in steps, which this
-// turns back into the slope they stand for, while a jump in depth larger than tolerance stays
-// sharp.
+// Each separation becomes the mean of those within tolerance of it across 2 radius + 1 columns,
+// then down radius + 1 rows (ramps drawn in whole pixels run mostly across): a surface drawn with
+// whole-pixel separations rises in steps, which this turns back into the slope they stand for,
+// while a jump in depth larger than tolerance stays sharp.
 void SmoothWithin(SeparationMap& map, int radius, float tolerance, int threads);
 
 }  // namespace dw
