@@ -39,6 +39,7 @@ bool IsTwoLevel(const StereoImage& image) {
 // and a window must hold as many independent samples to tell separations apart.
 int ChooseRadius(const StereoImage& image, double mismatch, int threads) {
   const PeriodProfile near = MeasurePeriods(image, 1, 12, threads);
+  if (mismatch <= 0) return IsTwoLevel(image) ? 3 : 2;  // a picture of one colour
   double alike = 0;
   for (double d : near.diff) alike += std::max(0.0, 1 - d / mismatch);
   const int base = IsTwoLevel(image) ? 3 : 2;
@@ -107,7 +108,7 @@ RevealedDepth RevealDepth(const StereoImage& image, const RevealSettings& settin
 double DepthOfSeparation(double separation, double eyes, double mu) {
   // s (2 - mu z) = (1 - mu z) E  gives  z = (E - 2 s) / (mu (E - s)).
   const double below = mu * (eyes - separation);
-  if (below <= 0) return 1;
+  if (below <= 0) return 0;  // a separation of the eyes' own or more: beyond any far plane
   return std::clamp((eyes - 2 * separation) / below, 0.0, 1.0);
 }
 

@@ -34,7 +34,7 @@ struct RevealedDepth {
 RevealedDepth RevealDepth(const StereoImage& image, const RevealSettings& settings);
 
 // The inverse of make's s(z) = (1 - mu z) E / (2 - mu z), clamped to the far plane (0) and the
-// near one (1).
+// near one (1); 0 for a separation of E or more.
 double DepthOfSeparation(double separation, double eyes, double mu);
 
 // Rows of 16-bit depth, 0 far and 65535 near, for every pixel.
