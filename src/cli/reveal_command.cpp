@@ -126,15 +126,15 @@ std::string ReadSettings(ParsedArguments& parsed, RevealSettings& settings) {
   return "";
 }
 
-// Each output must be a PNG name (or '-' for the depth map), none the same as another, none
-// the input.
+// Each output must be a PNG name (or '-' for the depth map: one stream holds one picture),
+// none the same as another.
 std::string CheckOutputs(const RevealOutputs& o) {
   const std::pair<const char*, const std::string*> named[] = {
       {"-o", &o.depth}, {"--anaglyph", &o.anaglyph}, {"--pair", &o.pair}};
   for (const auto& [option, path] : named) {
     if (path->empty()) continue;
     ImageFileKind kind = ImageFileKind::Png;
-    if (NamesStandardOutput(*path)) continue;
+    if (path == &o.depth && NamesStandardOutput(*path)) continue;
     if (!ImageFileKindOf(*path, kind) || kind != ImageFileKind::Png) {
       return *path + ": the output's name must end in .png";
     }

@@ -365,6 +365,7 @@ TEST(Reveal, BadOptionsAreUsageErrors) {
       {{"reveal", "a.png"}, "no output file given (-o DEPTH.png)"},
       {{"reveal", "a.png", "-o", "x.jpg"}, "x.jpg: the output's name must end in .png"},
       {{"reveal", "a.png", "--pair", "x.pdf"}, "x.pdf: the output's name must end in .png"},
+      {{"reveal", "a.png", "--anaglyph", "-"}, "-: the output's name must end in .png"},
       {{"reveal", "a.png", "-o", "x.png", "--anaglyph", "x.png"}, "two outputs have the same name"},
       {{"reveal", "a.png", "-o", "x.png", "--separation", "1"},
        "--separation takes a number of pixels, at least 2"},
