@@ -47,42 +47,47 @@ struct RevealOutputs {
   std::string depth, anaglyph, pair;
 };
 
-void WriteGrey16(const std::string& path, const RevealedDepth& depth, double mu) {
-  const std::vector<uint16_t> levels = DepthLevels(depth, mu);
-  ImageFormat format;
-  format.layout = PixelLayout::Grey16;
-  format.width = depth.separations.width, format.height = depth.separations.height;
-  ImageOutput image;
-  BeginImage(image, path, format);
-  std::vector<uint8_t> bytes(size_t{format.width} * 2);
-  for (uint32_t y = 0; y < format.height; ++y) {
-    const uint16_t* row = levels.data() + size_t{y} * format.width;
-    for (uint32_t x = 0; x < format.width; ++x) {
-      bytes[x * 2] = static_cast<uint8_t>(row[x] >> 8), bytes[x * 2 + 1] = row[x] & 0xFF;
+// The outputs asked for, begun together and written a row at a time as each row is made, and
+// finished only when every row of every one is written: an output that cannot be made stops
+// the others before any of them takes its name.
+void WriteOutputs(const RevealOutputs& o, const StereoImage& picture, const RevealedDepth& depth,
+                  double mu, bool crossEyed) {
+  const uint32_t width = picture.width, height = picture.height;
+  ImageOutput depthImage, anaglyph, pair;
+  const auto begin = [&](ImageOutput& image, const std::string& path, PixelLayout layout,
+                         uint32_t w) {
+    if (path.empty()) return;
+    ImageFormat format;
+    format.layout = layout;
+    format.width = w, format.height = height;
+    BeginImage(image, path, format);
+  };
+  begin(depthImage, o.depth, PixelLayout::Grey16, width);
+  begin(anaglyph, o.anaglyph, PixelLayout::Rgb, width);
+  begin(pair, o.pair, PixelLayout::Rgb, width * 2);
+  const std::vector<uint16_t> levels =
+      o.depth.empty() ? std::vector<uint16_t>() : DepthLevels(depth, mu);
+  std::vector<uint8_t> row(size_t{width} * 6);
+  for (uint32_t y = 0; y < height; ++y) {
+    if (!o.depth.empty()) {
+      const uint16_t* level = levels.data() + size_t{y} * width;
+      for (uint32_t x = 0; x < width; ++x) {
+        row[x * 2] = static_cast<uint8_t>(level[x] >> 8), row[x * 2 + 1] = level[x] & 0xFF;
+      }
+      WriteImageRow(depthImage, row.data());
     }
-    WriteImageRow(image, bytes.data());
-  }
-  FinishImage(image);
-}
-
-// The anaglyph (pair false) or the pair, written a row at a time as it is made.
-void WriteView(const std::string& path, const StereoImage& picture, const RevealedDepth& depth,
-               bool pair, bool crossEyed) {
-  ImageFormat format;
-  format.layout = PixelLayout::Rgb;
-  format.width = picture.width * (pair ? 2 : 1), format.height = picture.height;
-  ImageOutput image;
-  BeginImage(image, path, format);
-  std::vector<uint8_t> row(size_t{format.width} * 3);
-  for (uint32_t y = 0; y < picture.height; ++y) {
-    if (pair) {
-      PairRow(picture, depth, y, crossEyed, row.data());
-    } else {
+    if (!o.anaglyph.empty()) {
       AnaglyphRow(picture, depth, y, row.data());
+      WriteImageRow(anaglyph, row.data());
     }
-    WriteImageRow(image, row.data());
+    if (!o.pair.empty()) {
+      PairRow(picture, depth, y, crossEyed, row.data());
+      WriteImageRow(pair, row.data());
+    }
   }
-  FinishImage(image);
+  if (!o.depth.empty()) FinishImage(depthImage);
+  if (!o.anaglyph.empty()) FinishImage(anaglyph);
+  if (!o.pair.empty()) FinishImage(pair);
 }
 
 int Reveal(const std::string& input, const RevealOutputs& outputs, const RevealSettings& settings,
@@ -92,9 +97,7 @@ int Reveal(const std::string& input, const RevealOutputs& outputs, const RevealS
     const RevealedDepth depth = RevealDepth(image, settings);
     err << "depthweave reveal: far plane separation " << std::fixed << std::setprecision(1)
         << depth.farSeparation << " pixels\n";
-    if (!outputs.depth.empty()) WriteGrey16(outputs.depth, depth, settings.depthOfField);
-    if (!outputs.anaglyph.empty()) WriteView(outputs.anaglyph, image, depth, false, false);
-    if (!outputs.pair.empty()) WriteView(outputs.pair, image, depth, true, crossEyed);
+    WriteOutputs(outputs, image, depth, settings.depthOfField, crossEyed);
     return 0;
   } catch (const NoStereogramError& e) {
     err << "depthweave reveal: " << OneLine(input) << ": " << OneLine(e.what()) << "\n";

@@ -355,6 +355,17 @@ TEST(Reveal, AGivenSeparationIsUsedAsFound) {
   EXPECT_GE(Measure(truth, dir / "d.png").within, 0.95);
 }
 
+TEST(Reveal, AnOutputThatCannotBeMadeLeavesNoneOfTheOthers) {
+  TempDir dir;
+  WriteScene(dir / "scene.pgm");
+  ASSERT_EQ(RunDepthweave({"make", dir / "scene.pgm", "-o", dir / "s.png"}).code, 0);
+  const Ran ran = RunDepthweave({"reveal", dir / "s.png", "-o", dir / "d.png", "--anaglyph",
+                                 dir / "a.png", "--pair", dir / "missing/p.png"});
+  EXPECT_EQ(ran.code, 1);
+  EXPECT_NE(ran.err.find(dir / "missing/p.png"), std::string::npos) << ran.err;
+  EXPECT_EQ(test::EntryNames(dir.path()), (std::vector<std::string>{"s.png", "scene.pgm"}));
+}
+
 TEST(Reveal, BadOptionsAreUsageErrors) {
   const struct {
     Arguments args;
