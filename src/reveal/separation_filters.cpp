@@ -22,9 +22,12 @@ DW_VECTOR_CLONES void SmoothTap(const float* __restrict src, const float* __rest
                                 float* __restrict sum, float* __restrict count) {
   for (int64_t x = from; x < to; ++x) {
     const float v = src[x + offset];
-    const bool near = std::abs(v - centre[x]) <= tolerance;
-    sum[x] += near ? v : 0.0f;
-    count[x] += near ? 1.0f : 0.0f;
+    // 1 within tolerance, 0 beyond, made of least and largest: a comparison would keep the
+    // compiler from vectorising (it may trap on floating point).
+    const float near =
+        std::min(1.0f, std::max(0.0f, (tolerance - std::abs(v - centre[x])) * 1e20f));
+    sum[x] += near * v;
+    count[x] += near;
   }
 }
 
