@@ -86,24 +86,29 @@ DW_VECTOR_CLONES void LeastOfTwo(const int32_t* __restrict from, int32_t* __rest
   for (uint32_t i = both; i < count; ++i) to[i] = from[i];
 }
 
+// costs[first + i] = the least of spans[i] and spans[i + later] for i in [0, end - first).
+DW_VECTOR_CLONES void LeastOfSpans(const int32_t* __restrict spans, int32_t* __restrict costs,
+                                   uint32_t first, uint32_t end, uint32_t later) {
+  int32_t* out = costs + first;
+  for (uint32_t i = 0; i < end - first; ++i) out[i] = std::min(spans[i], spans[i + later]);
+}
+
 DW_VECTOR_CLONES void ShiftWindows(int32_t* __restrict costs, int32_t* __restrict one,
                                    int32_t* __restrict other, uint32_t first, uint32_t end,
                                    int radius) {
   const uint32_t r = static_cast<uint32_t>(radius);
-  const uint32_t low = first - r, high = end + r;
-  std::copy(costs + low, costs + high, one);  // one[i - low]: the least of span 1 from i
-  uint32_t span = 1;
+  const uint32_t low = first - r, count = end + r - low;
+  LeastOfTwo(costs + low, one, count, 1);  // one[i]: the least of the 2 from costs[low + i]
+  uint32_t span = 2;
   int32_t* from = one;
   int32_t* to = other;
-  const uint32_t count = high - low;
   while (span < r + 1) {
     LeastOfTwo(from, to, count, span);
     std::swap(from, to);
     span *= 2;
   }
-  for (uint32_t x = first; x < end; ++x) {
-    costs[x] = std::min(from[x - r - low], from[x + r + 1 - span - low]);
-  }
+  // Two spans cover the window's 2 r + 1 columns: from x - r, and ending at x + r.
+  LeastOfSpans(from, costs, first, end, 2 * r + 1 - span);
 }
 
 // Each separation's costs where it can be measured, kUnmeasured elsewhere.
@@ -122,20 +127,21 @@ DW_VECTOR_CLONES void MatchRow(const MatchSettings& m, uint32_t width, BandState
     int32_t* prefix = b.prefix.data();
     prefix[0] = 0;
     for (uint32_t x = 0; x < width; ++x) prefix[x + 1] = prefix[x] + sums[x];
-    // The pair of a point centred at column x starts at x - s / 2.
-    const int offset = -(s / 2);
     // The arrays never overlap; saying so lets the compiler vectorise the loops.
     int32_t* __restrict costs = b.costs.data() + size_t(i) * width;
     int32_t* __restrict best = b.best.data();
     int32_t* __restrict bestIndex = b.bestIndex.data();
     int32_t* __restrict worst = b.worst.data();
-    const int32_t* __restrict high = prefix + offset + m.radiusX + 1;
-    const int32_t* __restrict low = prefix + offset - m.radiusX;
     const Columns cols = MeasuredColumns(width, s, m.radiusX);
     const uint32_t first = cols.first, end = cols.end;
+    // The pair of a point centred at column x starts at x - s / 2: its window's first pair at
+    // x - s / 2 - radius, where (for the first column measured) the prefix sums start.
+    const int32_t* __restrict low = prefix + (first - static_cast<uint32_t>(s / 2 + m.radiusX));
+    const int32_t* __restrict high = low + 2 * m.radiusX + 1;
     std::fill(costs, costs + first, kUnmeasured);
     std::fill(costs + end, costs + width, kUnmeasured);
-    for (uint32_t x = first; x < end; ++x) costs[x] = high[x] - low[x];
+    int32_t* __restrict measured = costs + first;
+    for (uint32_t x = 0; x < end - first; ++x) measured[x] = high[x] - low[x];
     if (m.shiftable) {
       ShiftWindows(costs, b.shifted.data(), b.shifted2.data(), first, end, m.radiusX);
     }
