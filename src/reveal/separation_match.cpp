@@ -1,5 +1,6 @@
 // The windowed matcher: per band of rows, running column sums of the differences for every
-// separation, slid down one row at a time, and per row a prefix sum across for the window.
+// separation, slid down one row at a time, and per row a prefix sum across for the window
+// (adding the window's columns one pass each, vectorised, was half again slower).
 #include "reveal/separation_match.h"
 
 #include <algorithm>
