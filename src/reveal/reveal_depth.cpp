@@ -25,25 +25,27 @@ int ThreadCount(int asked) {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
 }
 
-// Whether the picture's samples are nearly all black or white: dots of one bit (also scaled or
-// compressed) tell a window least apart, so they need a larger one.
+// Whether most of the picture's samples (three in five) are black or white: dots of one bit
+// (also scaled or compressed) tell a window least apart, so they need a larger one.
 bool IsTwoLevel(const StereoImage& image) {
   size_t extreme = 0;
   for (uint8_t v : image.planes) extreme += v <= 24 || v >= 231;
-  return extreme * 4 >= image.planes.size() * 3;
+  return extreme * 5 >= image.planes.size() * 3;
 }
 
 // The matching window's radius, from how alike near pixels are: the sum over shifts of 1 to 12
 // pixels of how much less they differ than unrelated pixels do. Random dots differ from their
-// neighbour already (about 0); a picture scaled up, or a smooth pattern, only further apart,
-// and a window must hold as many independent samples to tell separations apart.
+// neighbour already (about 0; up to 0.2 where make averaged oversampled dots); a picture scaled
+// up, or a smooth pattern, only further apart, and a window must hold as many independent
+// samples to tell separations apart.
 int ChooseRadius(const StereoImage& image, double mismatch, int threads) {
   const PeriodProfile near = MeasurePeriods(image, 1, 12, threads);
   if (mismatch <= 0) return IsTwoLevel(image) ? 3 : 2;  // a picture of one colour
   double alike = 0;
   for (double d : near.diff) alike += std::max(0.0, 1 - d / mismatch);
   const int base = IsTwoLevel(image) ? 3 : 2;
-  return std::clamp(static_cast<int>(std::lround(base * (1 + alike))), base, 10);
+  return std::clamp(static_cast<int>(std::lround(base * (1 + 2 * std::max(0.0, alike - 0.2)))),
+                    base, 10);
 }
 
 }  // namespace
