@@ -27,7 +27,7 @@ _depthweave() {
       pictures="@(png|PNG|pgm|PGM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
     reveal)
       options="-o --anaglyph --pair --cross-eyed --separation --depth-of-field --help"
-      pictures="@(png|PNG|pgm|PGM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP)" ;;
+      pictures="@(png|PNG|pgm|PGM|ppm|PPM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP)" ;;
     replay) options="--snapshots --png-text --overwrite --help" ;;
     help)
       [[ $COMP_CWORD -eq 2 ]] && COMPREPLY=($(compgen -W "$commands --help" -- "$cur"))

@@ -24,10 +24,10 @@ namespace {
 
 constexpr const char* kRevealUsage =
     "Usage: depthweave reveal IMAGE -o DEPTH.png [options]\n"
-    "Reads the depth hidden in a stereogram (PNG, PGM, JPEG, TIFF or WebP; random\n"
-    "dots of any kind or a pattern, made by any program) and writes it as a 16-bit\n"
-    "grey PNG, white near, the far plane black. The far plane's separation is found\n"
-    "in the picture and said on standard error.\n"
+    "Reads the depth hidden in a stereogram (PNG, PGM, PPM, JPEG, TIFF or WebP;\n"
+    "random dots of any kind or a pattern, made by any program) and writes it as a\n"
+    "16-bit grey PNG, white near, the far plane black. The far plane's separation\n"
+    "is found in the picture and said on standard error.\n"
     "\n"
     "Options:\n"
     "  -o OUT                 the depth map, a .png; - writes it to standard output\n"

@@ -44,6 +44,11 @@ struct GreyImageSink {
 void ReadGreyImage(const std::string& path, GreyImageSink& sink,
                    uint64_t maxPixels = kMaxDepthMapPixels);
 
+// ReadGreyImage, and colour netpbm images (PPM, P3 and P6) as well, in colour for a sink that
+// wants it: for reading pictures rather than depth maps.
+void ReadColourImage(const std::string& path, GreyImageSink& sink,
+                     uint64_t maxPixels = kMaxDepthMapPixels);
+
 // How a map fills the grid: stretched to all of it, or as large as fits keeping its aspect
 // ratio, centred, the rest far (level 0); each sample stands for sampleWidth x sampleHeight
 // pixels of the picture.

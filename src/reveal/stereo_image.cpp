@@ -50,7 +50,7 @@ struct StereoImageSink : GreyImageSink {
 StereoImage ReadStereoImage(const std::string& path, uint64_t maxPixels) {
   StereoImage image;
   StereoImageSink sink(image);
-  ReadGreyImage(path, sink, maxPixels);
+  ReadColourImage(path, sink, maxPixels);
   if (sink.rows != image.height) throw DepthMapError(path + ": the image ended early");
   return image;
 }

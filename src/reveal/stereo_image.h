@@ -21,8 +21,8 @@ struct StereoImage {
   }
 };
 
-// Reads any image the depth readers read (PNG, PGM, JPEG, TIFF, WebP), keeping colour where the
-// file has it. Throws DepthMapError naming the file as those readers do.
+// Reads any image the depth readers read (PNG, PGM, JPEG, TIFF, WebP) and PPM, keeping colour
+// where the file has it. Throws DepthMapError naming the file as those readers do.
 StereoImage ReadStereoImage(const std::string& path, uint64_t maxPixels = kMaxRevealPixels);
 
 }  // namespace dw

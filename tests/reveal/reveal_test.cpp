@@ -435,6 +435,16 @@ TEST(Reveal, ColourIsKeptForRevealAndTurnedToGreyForEveryOtherReader) {
   ASSERT_EQ(greys.seen.size(), 2u);
   EXPECT_NEAR(greys.seen[0], 0.2126 * 200, 1e-9);
   EXPECT_NEAR(greys.seen[1], 0.7152 * 59, 1e-9);
+  // A PPM, binary and plain, is read in colour by reveal; depth maps stay PNG, PGM and the rest.
+  test::WriteFile(dir / "c.ppm",
+                  std::string("P6\n2 1\n255\n") + std::string("\xC8\0\0\0\x3B\0", 6));
+  test::WriteFile(dir / "plain.ppm", "P3\n2 1\n255\n200 0 0\n0 59 0\n");
+  for (const char* name : {"c.ppm", "plain.ppm"}) {
+    const StereoImage ppm = ReadStereoImage(dir / name);
+    EXPECT_EQ(ppm.channels, 3) << name;
+    EXPECT_EQ(ppm.planes, colour.planes) << name;
+  }
+  EXPECT_THROW(ReadGreyImage(dir / "c.ppm", greys), DepthMapError);
 }
 
 }  // namespace
