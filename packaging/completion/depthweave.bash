@@ -2,7 +2,7 @@
 
 _depthweave() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="info ps pdf render encode make animate depth replay help"
+  local commands="info ps pdf render encode make animate depth reveal replay help"
   if [[ $COMP_CWORD -eq 1 ]]; then
     COMPREPLY=($(compgen -W "$commands --window --terminal --version --help" -- "$cur"))
     return
@@ -32,6 +32,9 @@ _depthweave() {
       options="-o --width --height --dpi --yaw --pitch --roll --fov --zoom --relief --text"
       options+=" --font --text-depth --help"
       pictures="@(png|PNG|pgm|PGM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP|rle|RLE|obj|OBJ|stl|STL|ply|PLY|gltf|glb)" ;;
+    reveal)
+      options="-o --anaglyph --pair --cross-eyed --separation --depth-of-field --help"
+      pictures="@(png|PNG|pgm|PGM|ppm|PPM|jpg|JPG|jpeg|JPEG|tif|TIF|tiff|TIFF|webp|WEBP)" ;;
     replay) options="--snapshots --png-text --overwrite --help" ;;
     help)
       [[ $COMP_CWORD -eq 2 ]] && COMPREPLY=($(compgen -W "$commands --help" -- "$cur"))
@@ -39,7 +42,7 @@ _depthweave() {
     *) return ;;
   esac
   case $prev in
-    -o)
+    -o | --anaglyph | --pair)
       COMPREPLY=($(compgen -f -- "$cur"))
       compopt -o filenames 2>/dev/null
       return ;;
@@ -55,7 +58,8 @@ _depthweave() {
     --method) COMPREPLY=($(compgen -W "symmetric left-to-right" -- "$cur")); return ;;
     --paper) COMPREPLY=($(compgen -W "a4 a3 a5 letter legal tabloid" -- "$cur")); return ;;
     --margin | --dot-size | --pattern-scale) return ;;
-    --width | --height | --dpi | --eye-separation | --depth-of-field | --oversample | --seed)
+    --width | --height | --dpi | --eye-separation | --depth-of-field | --oversample | --seed | \
+      --separation)
       return ;;
     --yaw | --pitch | --roll | --fov | --zoom | --relief | --text | --text-depth) return ;;
     --font)

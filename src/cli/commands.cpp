@@ -20,10 +20,9 @@ struct Command {
 int RunHelpCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 constexpr Command kCommands[] = {
-    {"info", RunInfo},        {"ps", RunPs},           {"pdf", RunPdf},
-    {"render", RunRender},    {"encode", RunEncode},   {"make", RunMake},
-    {"depth", RunDepth},      {"animate", RunAnimate}, {"replay", RunReplay},
-    {"help", RunHelpCommand},
+    {"info", RunInfo},     {"ps", RunPs},         {"pdf", RunPdf},          {"render", RunRender},
+    {"encode", RunEncode}, {"make", RunMake},     {"depth", RunDepth},      {"animate", RunAnimate},
+    {"reveal", RunReveal}, {"replay", RunReplay}, {"help", RunHelpCommand},
 };
 
 // After the front ends' part, which the caller gives. Every line fits an 80-column terminal.
@@ -44,6 +43,8 @@ constexpr const char* kUsage =
     "                       video) in which only what moves changes\n"
     "  depth SOURCE -o PNG  the depth a 3D model, words or a depth map gives, as a\n"
     "                       16-bit grey PNG\n"
+    "  reveal IMAGE -o PNG  the depth hidden in a stereogram made by anyone, as a\n"
+    "                       16-bit grey PNG, with an anaglyph or a pair to see it\n"
     "  replay SCRIPT --snapshots DIR\n"
     "                       the interactive program without a display, fed from a\n"
     "                       key script, writing every screen it waits on\n"

@@ -17,6 +17,7 @@ int RunEncode(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunReplay(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunMake(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunDepth(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunReveal(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunPdf(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunAnimate(const Arguments& args, std::ostream& out, std::ostream& err);
 

@@ -29,14 +29,25 @@ struct GreyImageSink {
   virtual ~GreyImageSink() = default;
   virtual void Begin(uint32_t width, uint32_t height, double white) = 0;
   virtual void Row(const double* grey) = 0;
+  // A sink that wants colour gets each row of a colour image through ColourRow instead of Row:
+  // red, green and blue of each pixel in turn, on the scale of grey. Grey images still come
+  // through Row, and every other sink gets a colour image's luminance.
+  virtual bool WantsColour() const { return false; }
+  virtual void ColourRow(const double* rgb) { (void)rgb; }
 };
 
 // Reads the PNG, PGM, JPEG, TIFF or WebP image at path into the sink: grey images as they are,
-// colour images as their luminance, alpha ignored. Only one row is held (an interlaced PNG and a
+// colour images as their luminance (or in colour, for a sink that wants it; TIFF gives grey
+// always), alpha ignored. Only one row is held (an interlaced PNG and a
 // WebP image are held whole, up to 256 MiB). Throws DepthMapError as ReadDepthMap does; errors the
 // sink throws pass through.
 void ReadGreyImage(const std::string& path, GreyImageSink& sink,
                    uint64_t maxPixels = kMaxDepthMapPixels);
+
+// ReadGreyImage, and colour netpbm images (PPM, P3 and P6) as well, in colour for a sink that
+// wants it: for reading pictures rather than depth maps.
+void ReadColourImage(const std::string& path, GreyImageSink& sink,
+                     uint64_t maxPixels = kMaxDepthMapPixels);
 
 // How a map fills the grid: stretched to all of it, or as large as fits keeping its aspect
 // ratio, centred, the rest far (level 0); each sample stands for sampleWidth x sampleHeight

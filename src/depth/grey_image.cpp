@@ -54,7 +54,11 @@ void CheckSize(const std::string& path, uint64_t width, uint64_t height, uint64_
   }
 }
 
-void ReadGreyImage(const std::string& path, GreyImageSink& sink, uint64_t maxPixels) {
+namespace {
+
+// Opens the image at path and reads it with the reader its first bytes name; PPM (P3, P6) only
+// where ppm says so.
+void ReadImageFile(const std::string& path, GreyImageSink& sink, uint64_t maxPixels, bool ppm) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) Refuse(path, std::strerror(errno));
   if (S_ISDIR(st.st_mode)) Refuse(path, "is a folder, not an image");
@@ -93,9 +97,23 @@ void ReadGreyImage(const std::string& path, GreyImageSink& sink, uint64_t maxPix
     // The header is read again from just after the two magic bytes.
     if (std::fseek(file.get(), 2, SEEK_SET) != 0) Refuse(path, std::strerror(errno));
     ReadPgm(path, file.get(), magic[1] == '5', sink, maxPixels);
+  } else if (ppm && got >= 2 && magic[0] == 'P' && (magic[1] == '3' || magic[1] == '6')) {
+    if (std::fseek(file.get(), 2, SEEK_SET) != 0) Refuse(path, std::strerror(errno));
+    ReadPgm(path, file.get(), magic[1] == '6', sink, maxPixels, 3);
   } else {
-    Refuse(path, "not a PNG, PGM (P2, P5), JPEG, TIFF or WebP image");
+    Refuse(path, ppm ? "not a PNG, PGM, PPM, JPEG, TIFF or WebP image"
+                     : "not a PNG, PGM (P2, P5), JPEG, TIFF or WebP image");
   }
+}
+
+}  // namespace
+
+void ReadGreyImage(const std::string& path, GreyImageSink& sink, uint64_t maxPixels) {
+  ReadImageFile(path, sink, maxPixels, false);
+}
+
+void ReadColourImage(const std::string& path, GreyImageSink& sink, uint64_t maxPixels) {
+  ReadImageFile(path, sink, maxPixels, true);
 }
 
 std::vector<std::vector<uint8_t>> ReadDepthMap(const std::string& path, uint32_t width,

@@ -26,8 +26,10 @@ inline double Luminance(double red, double green, double blue) {
 // Each reads an image from file into the sink. The file is positioned just after the first bytes
 // that name its format; for a JPEG, TIFF or WebP image at its start.
 void ReadPng(const std::string& path, FILE* file, GreyImageSink& sink, uint64_t maxPixels);
+// channels 3 reads a PPM (P3, P6): red, green and blue samples, each pixel's luminance for a
+// sink that does not want colour.
 void ReadPgm(const std::string& path, FILE* file, bool binary, GreyImageSink& sink,
-             uint64_t maxPixels);
+             uint64_t maxPixels, int channels = 1);
 void ReadJpeg(const std::string& path, FILE* file, GreyImageSink& sink, uint64_t maxPixels);
 void ReadTiff(const std::string& path, FILE* file, GreyImageSink& sink, uint64_t maxPixels);
 void ReadWebp(const std::string& path, FILE* file, GreyImageSink& sink, uint64_t maxPixels);

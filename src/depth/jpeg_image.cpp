@@ -126,9 +126,15 @@ void ReadJpeg(const std::string& path, FILE* file, GreyImageSink& sink, uint64_t
   const int channels = r.info.output_components;
   sink.Begin(width, r.info.output_height, 255.0);
   std::vector<JSAMPLE> row(size_t{width} * channels);
-  std::vector<double> grey(width);
+  const bool colour = channels >= 3 && sink.WantsColour();
+  std::vector<double> grey(colour ? size_t{width} * 3 : width);
   for (uint32_t y = 0; y < r.info.output_height; ++y) {
     if (!JpegReadRow(r, row.data())) Refuse(path, JpegProblem(r, file));
+    if (colour) {
+      for (size_t i = 0; i < grey.size(); ++i) grey[i] = row[i / 3 * channels + i % 3];
+      sink.ColourRow(grey.data());
+      continue;
+    }
     for (uint32_t x = 0; x < width; ++x) {
       const JSAMPLE* p = row.data() + size_t{x} * channels;
       grey[x] = channels == 1 ? p[0] : Luminance(p[0], p[1], p[2]);

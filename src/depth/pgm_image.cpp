@@ -1,4 +1,5 @@
-// Grey PGM images, plain (P2) and binary (P5), 8 or 16 bits a sample, read row by row.
+// Grey PGM images, plain (P2) and binary (P5), 8 or 16 bits a sample, read row by row; and
+// colour PPM images (P3, P6) in the same way, for the readers that take them.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,7 +64,7 @@ uint64_t ReadPgmNumber(PgmReader& p, uint64_t limit, const char* what, bool endA
 }  // namespace
 
 void ReadPgm(const std::string& path, FILE* file, bool binary, GreyImageSink& sink,
-             uint64_t maxPixels) {
+             uint64_t maxPixels, int channels) {
   PgmReader p{path, file};
   const uint64_t columns = ReadPgmNumber(p, kMaxDepthMapSide, "width");
   const uint64_t rows = ReadPgmNumber(p, kMaxDepthMapSide, "height");
@@ -73,28 +74,39 @@ void ReadPgm(const std::string& path, FILE* file, bool binary, GreyImageSink& si
 
   sink.Begin(static_cast<uint32_t>(columns), static_cast<uint32_t>(rows),
              static_cast<double>(maxValue));
-  std::vector<double> grey(columns);
+  const uint64_t samples = columns * static_cast<uint64_t>(channels);
+  const bool colour = channels == 3 && sink.WantsColour();
+  std::vector<double> values(samples), grey(columns);
   const size_t sampleBytes = maxValue > 255 ? 2 : 1;
-  std::vector<uint8_t> raw(binary ? columns * sampleBytes : 0);
+  std::vector<uint8_t> raw(binary ? samples * sampleBytes : 0);
   for (uint64_t y = 0; y < rows; ++y) {
     if (binary) {
       if (std::fread(raw.data(), 1, raw.size(), file) != raw.size()) PgmEnded(p);
     }
-    for (uint64_t x = 0; x < columns; ++x) {
+    for (uint64_t i = 0; i < samples; ++i) {
       uint64_t value;
       if (!binary) {
         value = ReadPgmNumber(p, 65535, "grey value", true);
       } else if (sampleBytes == 2) {
-        value = (uint64_t{raw[2 * x]} << 8) | raw[2 * x + 1];
+        value = (uint64_t{raw[2 * i]} << 8) | raw[2 * i + 1];
       } else {
-        value = raw[x];
+        value = raw[i];
       }
       if (value > maxValue) {
         Refuse(path, "bad PGM data: a grey value is above the maximum " + std::to_string(maxValue));
       }
-      grey[x] = static_cast<double>(value);
+      values[i] = static_cast<double>(value);
     }
-    sink.Row(grey.data());
+    if (colour) {
+      sink.ColourRow(values.data());
+    } else if (channels == 3) {
+      for (uint64_t x = 0; x < columns; ++x) {
+        grey[x] = Luminance(values[3 * x], values[3 * x + 1], values[3 * x + 2]);
+      }
+      sink.Row(grey.data());
+    } else {
+      sink.Row(values.data());
+    }
   }
 }
 

@@ -97,6 +97,30 @@ void GreyOfPngRow(const PngReading& r, const uint8_t* row, double* grey) {
   }
 }
 
+// Red, green and blue of each pixel of a decoded colour row, alpha left out.
+void ColourOfPngRow(const PngReading& r, const uint8_t* row, double* rgb) {
+  const size_t sampleBytes = r.bitDepth == 16 ? 2 : 1;
+  for (png_uint_32 x = 0; x < r.width; ++x) {
+    for (size_t c = 0; c < 3; ++c) {
+      const uint8_t* p = row + (size_t{x} * r.channels + c) * sampleBytes;
+      rgb[size_t{x} * 3 + c] = sampleBytes == 2 ? (p[0] << 8) | p[1] : p[0];
+    }
+  }
+}
+
+// One decoded row into the sink, in colour when the image has it and the sink wants it.
+void PassPngRow(const PngReading& r, const uint8_t* row, std::vector<double>& values,
+                GreyImageSink& sink) {
+  if (r.channels >= 3 && sink.WantsColour()) {
+    values.resize(size_t{r.width} * 3);
+    ColourOfPngRow(r, row, values.data());
+    sink.ColourRow(values.data());
+    return;
+  }
+  GreyOfPngRow(r, row, values.data());
+  sink.Row(values.data());
+}
+
 std::string PngProblem(const PngReading& r) {
   if (std::feof(r.file)) return "the PNG data is truncated";
   if (std::ferror(r.file)) return std::string("cannot read the file: ") + std::strerror(errno);
@@ -124,8 +148,7 @@ void ReadPng(const std::string& path, FILE* file, GreyImageSink& sink, uint64_t 
     std::vector<uint8_t> row(r.rowBytes);
     for (png_uint_32 y = 0; y < r.height; ++y) {
       if (!PngReadRow(r, row.data())) Refuse(path, PngProblem(r));
-      GreyOfPngRow(r, row.data(), grey.data());
-      sink.Row(grey.data());
+      PassPngRow(r, row.data(), grey, sink);
     }
     return;
   }
@@ -138,8 +161,7 @@ void ReadPng(const std::string& path, FILE* file, GreyImageSink& sink, uint64_t 
   for (png_uint_32 y = 0; y < r.height; ++y) rows[y] = image.data() + y * r.rowBytes;
   if (!PngReadImage(r, rows.data())) Refuse(path, PngProblem(r));
   for (png_uint_32 y = 0; y < r.height; ++y) {
-    GreyOfPngRow(r, rows[y], grey.data());
-    sink.Row(grey.data());
+    PassPngRow(r, rows[y], grey, sink);
   }
 }
 

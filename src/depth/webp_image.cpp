@@ -73,9 +73,15 @@ void ReadWebp(const std::string& path, FILE* file, GreyImageSink& sink, uint64_t
   if (decoded != VP8_STATUS_OK) Refuse(path, WebpProblem(decoded));
 
   sink.Begin(width, height, 255.0);
-  std::vector<double> grey(width);
+  const bool colour = sink.WantsColour();
+  std::vector<double> grey(colour ? size_t{width} * 3 : width);
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* row = pixels.data() + y * rowBytes;
+    if (colour) {
+      for (size_t i = 0; i < grey.size(); ++i) grey[i] = row[i];
+      sink.ColourRow(grey.data());
+      continue;
+    }
     for (uint32_t x = 0; x < width; ++x) {
       grey[x] = Luminance(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
     }

@@ -30,8 +30,8 @@ Printed RunProgram(const std::string& arguments) {
 }
 
 // Every command, the help command included; the main help must list exactly these.
-const char* const kCommands[] = {"info", "ps",      "pdf",   "render", "encode",
-                                 "make", "animate", "depth", "replay", "help"};
+const char* const kCommands[] = {"info",    "ps",    "pdf",    "render", "encode", "make",
+                                 "animate", "depth", "reveal", "replay", "help"};
 
 // Characters, not bytes: a UTF-8 continuation byte takes no column.
 size_t Columns(const std::string& line) {
