@@ -51,7 +51,8 @@ _depthweave() {
       compopt -o filenames 2>/dev/null
       return ;;
     --pattern)
-      COMPREPLY=($(compgen -d -- "$cur"; compgen -f -X '!*.@(png|PNG)' -- "$cur"))
+      COMPREPLY=($(compgen -d -- "$cur"
+        compgen -f -X '!*.@(png|PNG|jpg|JPG|jpeg|JPEG|webp|WEBP|ppm|PPM|pgm|PGM|tif|TIF|tiff|TIFF)' -- "$cur"))
       compopt -o filenames 2>/dev/null
       return ;;
     --dots) COMPREPLY=($(compgen -W "black-white grey colour" -- "$cur")); return ;;

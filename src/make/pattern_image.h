@@ -1,5 +1,5 @@
-// Reading the pattern image of `make --pattern`: any PNG, held as grey or as red, green and
-// blue (whichever it is), alpha blended onto white.
+// Reading the pattern image of `make --pattern`: a PNG (alpha blended onto white), JPEG, WebP,
+// PPM or PGM image held as red, green and blue or as grey, whichever it is; a TIFF as grey.
 #pragma once
 
 #include <string>

@@ -510,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"PatternNotAnImage",
                 {"map.pgm", "-o", "out.png", "--pattern", "text.txt"},
                 1,
-                "not a readable PNG pattern"}),
+                "text.txt: not a PNG, PGM, PPM, JPEG, TIFF or WebP image"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 }  // namespace

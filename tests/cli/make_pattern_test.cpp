@@ -148,6 +148,21 @@ TEST_F(MakePattern, EachRepeatStandsOneSixteenthOfAnInchAboveTheOneOnItsLeft) {
   }
 }
 
+TEST_F(MakePattern, PatternsOfOtherFormatsGiveThePicturesOfTheSamePixelsInAPng) {
+  const std::string map = dir / "ramp.pgm";
+  test::WriteFile(map, test::PgmBytes(300, 40, [](int x, int) { return x * 255 / 299; }));
+  const std::string png = Pattern("numbered.png", 90, 16, 3, Numbered);
+  const test::Image expected = test::ReadImage(png, PNG_FORMAT_RGB);
+  std::string ppm = "P6\n90 16\n255\n";
+  ppm.append(expected.pixels.begin(), expected.pixels.end());
+  const std::string other = dir / "numbered.ppm";
+  test::WriteFile(other, ppm);
+  const test::Image fromPng = Make(map, png, {"--quiet"}, PNG_FORMAT_RGB);
+  const test::Image fromPpm = Make(map, other, {"--quiet"}, PNG_FORMAT_RGB);
+  ASSERT_FALSE(fromPng.pixels.empty());
+  EXPECT_EQ(fromPpm.pixels, fromPng.pixels);
+}
+
 TEST_F(MakePattern, APatternOfAnyWidthIsScaledToTheFarSeparationOrAsAsked) {
   const std::string map = dir / "flat.pgm";
   test::WriteFile(map, test::PgmBytes(300, 10, [](int x, int) { return x / 3; }));
