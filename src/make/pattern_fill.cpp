@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "make/dot_fill.h"
 #include "pdf/pdf_writer.h"
@@ -96,27 +97,34 @@ void FollowChains(const PatternPlacement& place, const int32_t* same, int32_t n,
   }
 }
 
+// The pattern row shown on output row `at` (any whole number), wrapping down the pattern.
+uint32_t PatternRowAt(const PatternPlacement& place, int64_t at) {
+  const double v = std::floor(static_cast<double>(at) * place.rowsPerRow);
+  const double h = place.pattern->height;
+  return static_cast<uint32_t>(std::clamp(v - std::floor(v / h) * h, 0.0, h - 1));
+}
+
 template <typename Pixel, typename Read>
 void PatternRowPixels(const PatternPlacement& place, uint32_t row, const int32_t* same, int32_t n,
                       bool rightToLeft, PatternScratch& scratch, Pixel* out, Read&& read) {
   FollowChains(place, same, n, rightToLeft, scratch);
   const PatternImage& p = *place.pattern;
-  // The pattern row, in 1/2^32 of a row, modulo the pattern's height: the row's own at the
-  // pixel the colours start from, rising by riseStep a pixel to the right.
-  const __int128 wrap = static_cast<__int128>(p.height) << 32;
+  // The rise is a whole number of output rows at every pixel, so that the two pixels of a link
+  // show the very same pattern pixel, the one on the right that many rows higher.
   const int32_t anchor = rightToLeft ? n - 1 : 0;
-  const __int128 start =
-      static_cast<__int128>(row) * place.rowStep - static_cast<__int128>(anchor) * place.riseStep;
-  uint64_t v = static_cast<uint64_t>(((start % wrap) + wrap) % wrap);
-  const uint64_t rise = static_cast<uint64_t>(((place.riseStep % wrap) + wrap) % wrap);
-  const uint64_t top = static_cast<uint64_t>(wrap);
+  int64_t rise = -static_cast<int64_t>(anchor) * place.riseStep;  // output rows, 32.32
+  int64_t shownRows = INT64_MIN;
+  size_t rowAt = 0;
   const uint32_t* column = scratch.column.data();
+  const size_t channels = static_cast<size_t>(p.channels);
   for (int32_t x = 0; x < n; ++x) {
-    const size_t at = (size_t{static_cast<uint32_t>(v >> 32)} * p.width + (column[x] >> 16)) *
-                      static_cast<size_t>(p.channels);
-    out[x] = read(&p.pixels[at]);
-    v += rise;
-    if (v >= top) v -= top;
+    const int64_t rows = rise >> 32;  // rounded down
+    if (rows != shownRows) {
+      shownRows = rows;
+      rowAt = size_t{PatternRowAt(place, static_cast<int64_t>(row) + rows)} * p.width;
+    }
+    out[x] = read(&p.pixels[(rowAt + (column[x] >> 16)) * channels]);
+    rise += place.riseStep;
   }
 }
 
@@ -128,12 +136,8 @@ PatternPlacement PlacePattern(const PatternImage& pattern, double scale, int ove
   place.pattern = &pattern;
   const double columns = 65536.0 / (scale * oversample);
   place.columnStep = static_cast<uint32_t>(std::clamp(std::round(columns), 1.0, 4294967295.0));
-  // At most 2^46 (16384 rows of 2^32) a row or a pixel matters: beyond, only the remainder.
-  const double limit = 70368744177664.0;
-  const double rows = std::ldexp(1.0 / scale, 32);
-  place.rowStep = static_cast<int64_t>(std::fmod(std::round(rows), limit));
-  const double rise = std::ldexp(shift / std::max(farSeparation, 1) / scale, 32);
-  place.riseStep = static_cast<int64_t>(std::fmod(std::round(rise), limit));
+  place.rowsPerRow = 1 / scale;
+  place.riseStep = std::llround(std::ldexp(shift / std::max(farSeparation, 1), 32));
   place.shortestLink = std::max(nearSeparation, 1);
   return place;
 }

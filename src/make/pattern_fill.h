@@ -8,10 +8,11 @@
 //    that column without a break. Short links inside the run (two pixels that one point's
 //    neighbours tie together where the depth changes quickly) are followed but take no step.
 //  - The pattern rises steadily from left to right, `shift` output rows over each far-plane
-//    separation, so that each repeat of the background stands that much higher than the one on
-//    its left (1/16 inch) and a pattern that does not tile downwards shows no seam running
-//    straight across the picture. The rise follows the place, not the number of links to the
-//    edge: rows of a shape and rows beside it rise alike, with no break between them.
+//    separation (a whole number of rows at every pixel, so that linked pixels are exact copies), so
+//    that each repeat of the background stands that much higher than the one on its left (1/16
+//    inch) and a pattern that does not tile downwards shows no seam running straight across the
+//    picture. The rise follows the place, not the number of links to the edge: rows of a shape and
+//    rows beside it rise alike, with no break between them.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,8 @@ struct PatternImage;
 struct PatternPlacement {
   const PatternImage* pattern = nullptr;
   uint32_t columnStep = 0;   // pattern columns per working pixel, in 1/65536 of a column
-  int64_t rowStep = 0;       // pattern rows per output row, in 1/2^32 of a row
-  int64_t riseStep = 0;      // pattern rows the pattern rises per working pixel, in 1/2^32
+  double rowsPerRow = 1;     // pattern rows per output row
+  int64_t riseStep = 0;      // output rows the pattern rises per working pixel, in 1/2^32
   int32_t shortestLink = 1;  // links shorter than the nearest point's separation tie neighbours
 };
 
