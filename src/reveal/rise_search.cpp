@@ -17,6 +17,9 @@ constexpr uint32_t kSearchRows = 24;
 // level one's.
 constexpr double kClearlyLevel = 0.6;
 constexpr double kClearlyBetter = 0.8;
+// Samples compared over all the slopes, at most: a picture wider than about 5000 pixels is
+// read level (its search would take seconds).
+constexpr double kSearchWork = 1e10;
 
 int FirstShift(const StereoImage& image) {
   return std::max(6, static_cast<int>(image.width / 64));
@@ -55,6 +58,8 @@ RisingFarPlane FindRisingFarPlane(const StereoImage& image, double nearRatio, in
   RisingFarPlane level;
   level.far = FindFarPlane(MeasurePeriods(image, first, last, threads), nearRatio);
   if (level.far.found && level.far.dip <= kClearlyLevel) return level;
+  const double work = std::min<double>(image.width, 65536) * (last - first + 1) * kSearchRows;
+  if (work * 2 * kSteps > kSearchWork) return level;
   FarPlane best;
   double bestSlope = 0;
   for (int j = -kSteps; j <= kSteps; ++j) {
