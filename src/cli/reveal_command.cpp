@@ -96,7 +96,9 @@ int Reveal(const std::string& input, const RevealOutputs& outputs, const RevealS
     const StereoImage image = ReadStereoImage(input);
     const RevealedDepth depth = RevealDepth(image, settings);
     err << "depthweave reveal: far plane separation " << std::fixed << std::setprecision(1)
-        << depth.farSeparation << " pixels\n";
+        << depth.farSeparation << " pixels";
+    if (depth.rise != 0) err << ", rising " << depth.rise << " rows a separation";
+    err << "\n";
     WriteOutputs(outputs, image, depth, settings.depthOfField, crossEyed);
     return 0;
   } catch (const NoStereogramError& e) {

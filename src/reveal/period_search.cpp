@@ -17,13 +17,13 @@ constexpr double kProfileWork = 2e9;  // samples compared, at most about
 // make draws no separation wider than half its widest picture.
 constexpr int kWidestSeparation = 16384;
 
-// Sum over the row of |a[x] - a[x + shift]| for every channel.
-uint64_t RowDifference(const StereoImage& image, uint32_t y, int shift) {
+// Sum over the row of |a[x] - b[x + shift]| for every channel, a of row y and b of row by.
+uint64_t RowDifference(const StereoImage& image, uint32_t y, uint32_t by, int shift) {
   uint64_t total = 0;
   const uint32_t n = std::min(image.width - static_cast<uint32_t>(shift), kProfileColumns);
   for (int c = 0; c < image.channels; ++c) {
     const uint8_t* a = image.Row(c, y);
-    const uint8_t* b = a + shift;
+    const uint8_t* b = image.Row(c, by) + shift;
     uint32_t sum = 0;
     for (uint32_t x = 0; x < n; ++x) sum += static_cast<uint32_t>(std::abs(a[x] - b[x]));
     total += sum;
@@ -46,20 +46,34 @@ double DipAt(const PeriodProfile& p, int index) {
 }  // namespace
 
 PeriodProfile MeasurePeriods(const StereoImage& image, int first, int last, int threads) {
+  return MeasureRisingPeriods(image, first, last, 0, kProfileRows, threads);
+}
+
+PeriodProfile MeasureRisingPeriods(const StereoImage& image, int first, int last, double slope,
+                                   uint32_t maxRows, int threads) {
   PeriodProfile profile;
   profile.first = first;
   if (last < first) return profile;
+  // Rows whose partner, rise(shift) rows higher, lies in the picture for every shift.
+  const auto rise = [slope](int s) { return static_cast<int64_t>(std::lround(slope * s)); };
+  const int64_t top = std::max({int64_t{0}, rise(first), rise(last)});
+  const int64_t bottom = int64_t{image.height} + std::min({int64_t{0}, rise(first), rise(last)});
+  if (bottom - top < 1) return profile;
+  const auto height = static_cast<uint32_t>(bottom - top);
   profile.diff.assign(static_cast<size_t>(last - first + 1), 0);
   const double perRow = std::min<double>(image.width, kProfileColumns) * (last - first + 1);
   const auto affordable = static_cast<uint32_t>(std::clamp(kProfileWork / perRow, 4.0, 96.0));
-  const uint32_t rows = std::min({image.height, kProfileRows, affordable});
+  const uint32_t rows = std::min({height, maxRows, affordable});
   std::vector<std::vector<uint64_t>> partial(threads, std::vector<uint64_t>(profile.diff.size()));
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([&, t] {
       for (uint32_t r = static_cast<uint32_t>(t); r < rows; r += static_cast<uint32_t>(threads)) {
-        const uint32_t y = static_cast<uint32_t>(uint64_t{r} * image.height / rows);
-        for (int s = first; s <= last; ++s) partial[t][s - first] += RowDifference(image, y, s);
+        const auto y = static_cast<uint32_t>(top + int64_t{r} * height / rows);
+        for (int s = first; s <= last; ++s) {
+          const auto by = static_cast<uint32_t>(y - rise(s));
+          partial[t][s - first] += RowDifference(image, y, by, s);
+        }
       }
     });
   }
@@ -125,6 +139,7 @@ FarPlane FindFarPlane(const PeriodProfile& p, double nearRatio) {
     mismatch += p.diff[i];
   }
   far.found = true;
+  far.dip = dip[farIndex];
   far.separation = p.first + farIndex + offset;
   far.mismatch = count > 0 ? mismatch / count : p.diff[farIndex];
   return far;

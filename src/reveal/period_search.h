@@ -19,11 +19,18 @@ struct FarPlane {
   bool found = false;
   double separation = 0;  // to a fraction of a pixel
   double mismatch = 0;    // the mean difference of pixels that do not belong together
+  double dip = 1;         // the far plane's difference over that a little further out
 };
 
 // Mean absolute difference (summed over channels) of pixels shift apart, over up to 96 rows,
 // for every shift from first to last; rows in parallel.
 PeriodProfile MeasurePeriods(const StereoImage& image, int first, int last, int threads);
+
+// The same for pairs that rise: the pixel shift to the right of another compared with it
+// round(slope * shift) rows higher, over up to maxRows rows (none at all when the picture is
+// not that tall).
+PeriodProfile MeasureRisingPeriods(const StereoImage& image, int first, int last, double slope,
+                                   uint32_t maxRows, int threads);
 
 // The far plane's separation from the profile; nearRatio is the separation of the nearest point
 // over that of the far plane under the viewing geometry, which bounds the separations in use.

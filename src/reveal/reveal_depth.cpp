@@ -7,7 +7,9 @@
 
 #include "make/link_geometry.h"
 #include "reveal/period_search.h"
+#include "reveal/rise_search.h"
 #include "reveal/separation_filters.h"
+#include "reveal/unshear.h"
 
 namespace dw {
 namespace {
@@ -48,33 +50,33 @@ int ChooseRadius(const StereoImage& image, double mismatch, int threads) {
                     base, 10);
 }
 
-}  // namespace
-
-RevealedDepth RevealDepth(const StereoImage& image, const RevealSettings& settings) {
-  const int threads = ThreadCount(settings.threads);
-  const double mu = settings.depthOfField;
-  // The nearest point's separation over the far plane's: (1 - mu) E / (2 - mu) over E / 2.
-  const double nearRatio = 2 * (1 - mu) / (2 - mu);
-  RevealedDepth depth;
-  double mismatch = 0;  // of unrelated pixels
-  if (settings.separation > 0) {
-    depth.farSeparation = settings.separation;
-    const int s = static_cast<int>(std::lround(settings.separation));
-    if (s < 1 || 2 * int64_t{s} + 16 > image.width) {
-      throw NoStereogramError(
-          "the separation is too wide for the picture (at most half its "
-          "width, less 8 pixels)");
-    }
-    const PeriodProfile beyond = MeasurePeriods(image, s + 4, s + 12, threads);
-    for (double d : beyond.diff) mismatch += d / beyond.diff.size();
-  } else {
-    const FarPlane far = FindFarPlane(image, nearRatio, threads);
-    if (!far.found) throw NoStereogramError("no repeating pattern found");
-    depth.farSeparation = far.separation;
-    mismatch = far.mismatch;
+// The far plane given or found, its rise, and how much unrelated pixels differ.
+RisingFarPlane FarPlaneOf(const StereoImage& image, const RevealSettings& settings,
+                          double nearRatio, int threads) {
+  if (settings.separation <= 0) {
+    const RisingFarPlane far = FindRisingFarPlane(image, nearRatio, threads);
+    if (!far.far.found) throw NoStereogramError("no repeating pattern found");
+    return far;
   }
-  depth.eyes = 2 * depth.farSeparation;
-  const double nearest = SeparationAt(1, depth.eyes, mu);
+  RisingFarPlane given;
+  given.far.found = true;
+  given.far.separation = settings.separation;
+  const int s = static_cast<int>(std::lround(settings.separation));
+  if (s < 1 || 2 * int64_t{s} + 16 > image.width) {
+    throw NoStereogramError(
+        "the separation is too wide for the picture (at most half its "
+        "width, less 8 pixels)");
+  }
+  given.slope = FindRiseAt(image, settings.separation, threads);
+  const PeriodProfile beyond = MeasureRisingPeriods(image, s + 4, s + 12, given.slope, 96, threads);
+  for (double d : beyond.diff) given.far.mismatch += d / beyond.diff.size();
+  return given;
+}
+
+// Every pixel's separation in a picture whose pairs lie on one row, filtered.
+SeparationMap MatchAndFilter(const StereoImage& image, const RevealSettings& settings,
+                             const RevealedDepth& depth, double mismatch, int threads) {
+  const double nearest = SeparationAt(1, depth.eyes, settings.depthOfField);
   const double span = depth.farSeparation - nearest;
   MatchSettings m;
   m.lowest = std::max(1, static_cast<int>(std::floor(nearest - span / 8)) - 1);
@@ -84,7 +86,6 @@ RevealedDepth RevealDepth(const StereoImage& image, const RevealSettings& settin
   // Shifted windows keep random dots' edges in depth sharp; a pattern's wider windows, shifted,
   // would judge a pixel by texture too far from it.
   m.shiftable = radius <= 3;
-  m.threads = threads;
   // Each thread holds a column sum and a cost for every separation and column: fewer threads,
   // or none, when that would pass kMaxMatchingBytes.
   const uint64_t perThread =
@@ -93,17 +94,42 @@ RevealedDepth RevealDepth(const StereoImage& image, const RevealSettings& settin
   if (m.threads == 0) {
     throw NoStereogramError("the picture is too wide for its separation to be matched");
   }
+  SeparationMap map;
   try {
-    depth.separations = MatchSeparations(image, m);
+    map = MatchSeparations(image, m);
   } catch (const std::invalid_argument&) {
     throw NoStereogramError("no repeating pattern found (the picture is too narrow)");
   }
-  FillUnmatched(depth.separations, kLeastDistinct);
-  std::vector<float>().swap(depth.separations.cost);  // not needed again: its memory back
+  FillUnmatched(map, kLeastDistinct);
+  std::vector<float>().swap(map.cost);  // not needed again: its memory back
   // Twice: the second pass takes the wrong matches that came in pairs.
-  MedianFilter(depth.separations, threads);
-  MedianFilter(depth.separations, threads);
-  SmoothWithin(depth.separations, kSmoothRadius, kSmoothTolerance, threads);
+  MedianFilter(map, threads);
+  MedianFilter(map, threads);
+  SmoothWithin(map, kSmoothRadius, kSmoothTolerance, threads);
+  return map;
+}
+
+}  // namespace
+
+RevealedDepth RevealDepth(const StereoImage& image, const RevealSettings& settings) {
+  const int threads = ThreadCount(settings.threads);
+  const double mu = settings.depthOfField;
+  // The nearest point's separation over the far plane's: (1 - mu) E / (2 - mu) over E / 2.
+  const double nearRatio = 2 * (1 - mu) / (2 - mu);
+  const RisingFarPlane far = FarPlaneOf(image, settings, nearRatio, threads);
+  RevealedDepth depth;
+  depth.farSeparation = far.far.separation;
+  depth.rise = far.slope * far.far.separation;
+  depth.eyes = 2 * depth.farSeparation;
+  if (far.slope == 0) {
+    depth.separations = MatchAndFilter(image, settings, depth, far.far.mismatch, threads);
+    return depth;
+  }
+  // Read along the rise: in a copy whose pairs lie on one row, then back on the picture's rows.
+  const Straightening plan = PlanStraightening(image, far.slope);
+  const StereoImage straight = Straighten(image, plan, IsTwoLevel(image));
+  const SeparationMap map = MatchAndFilter(straight, settings, depth, far.far.mismatch, threads);
+  depth.separations = Unstraighten(map, plan, image.height);
   return depth;
 }
 

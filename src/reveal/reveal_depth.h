@@ -26,6 +26,7 @@ class NoStereogramError : public std::runtime_error {
 
 struct RevealedDepth {
   double farSeparation = 0;   // found or given
+  double rise = 0;            // rows the far plane's pairs rise over its separation (a pattern)
   double eyes = 0;            // the eye separation in pixels: twice the far plane's separation
   SeparationMap separations;  // its costs are let go once the unmatched pixels are filled
 };

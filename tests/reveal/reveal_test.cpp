@@ -193,16 +193,20 @@ TEST(Reveal, ReadsBackTheDepthOfEveryKindOfStereogramMakeDraws) {
   TempDir dir;
   const std::vector<double> truth = WriteScene(dir / "scene.pgm");
   WritePattern(dir / "texture.png", 130);
+  const std::string level = "far plane separation 125.0 pixels\n";
+  // A pattern rises round(dpi / 16) rows over each far-plane separation.
+  const std::string rising = "far plane separation 125.0 pixels, rising 6.0 rows a separation\n";
   const struct {
     const char* name;
     Arguments options;
     double within;
+    std::string line;
   } cases[] = {
-      {"black-white", {}, 0.90},
-      {"one-bit", {"--oversample", "1"}, 0.90},
-      {"grey", {"--dots", "grey"}, 0.95},
-      {"colour", {"--dots", "colour"}, 0.95},
-      {"pattern", {"--pattern", dir / "texture.png"}, 0.95},
+      {"black-white", {}, 0.90, level},
+      {"one-bit", {"--oversample", "1"}, 0.90, level},
+      {"grey", {"--dots", "grey"}, 0.95, level},
+      {"colour", {"--dots", "colour"}, 0.95, level},
+      {"pattern", {"--pattern", dir / "texture.png"}, 0.95, rising},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,7 +217,7 @@ TEST(Reveal, ReadsBackTheDepthOfEveryKindOfStereogramMakeDraws) {
     const std::string depth = dir / (std::string(c.name) + "-depth.png");
     const Ran ran = RunDepthweave({"reveal", picture, "-o", depth});
     ASSERT_EQ(ran.code, 0) << ran.err;
-    EXPECT_EQ(ran.err, "depthweave reveal: far plane separation 125.0 pixels\n");
+    EXPECT_EQ(ran.err, "depthweave reveal: " + c.line);
     const Figures f = Measure(truth, depth);
     EXPECT_GE(f.within, c.within);
     EXPECT_GE(f.auc, 0.99);
