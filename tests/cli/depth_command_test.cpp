@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/commands.h"
+#include "support/command_line.h"
 #include "support/images.h"
 #include "support/models.h"
 #include "support/ordinary_user.h"
@@ -21,22 +22,14 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-struct Ran {
-  int code;
-  std::string out, err;
-};
-
-Ran RunDepthweave(const Arguments& args) {
-  std::ostringstream out, err;
-  const int code = RunCommandLine(args, out, err);
-  return {code, out.str(), err.str()};
-}
+using Ran = test::Outcome;
+using test::RunCli;
 
 TEST(DepthCommand, WritesTheSourcesDepthAsSixteenBitGrey) {
   TempDir dir;
   WriteFile(dir / "ball.glb", test::AsGlb(test::UvSphere(1)));
   const std::string map = dir / "ball.png";
-  const Ran ran = RunDepthweave({"depth", dir / "ball.glb", "-o", map, "--width", "320"});
+  const Ran ran = RunCli({"depth", dir / "ball.glb", "-o", map, "--width", "320"});
   ASSERT_EQ(ran.code, 0) << ran.err;
   EXPECT_EQ(ran.out, map + "\n");
   const test::Image image = test::ReadImage(map, PNG_FORMAT_LINEAR_Y);  // 16 bits a pixel
@@ -49,12 +42,12 @@ TEST(DepthCommand, WritesTheSourcesDepthAsSixteenBitGrey) {
   EXPECT_EQ(at(160, 120), 65535) << "the nearest point is white";
   EXPECT_EQ(at(5, 5), 0) << "nothing is black";
   // A grey map goes through resampled to the size asked for.
-  const Ran again = RunDepthweave({"depth", map, "-o", dir / "half.png", "--height", "120"});
+  const Ran again = RunCli({"depth", map, "-o", dir / "half.png", "--height", "120"});
   ASSERT_EQ(again.code, 0) << again.err;
   EXPECT_EQ(test::ReadImage(dir / "half.png", PNG_FORMAT_GRAY).width, 160u);
   // Lengths are converted at --dpi: 2 inches at 80 dpi.
   const Ran inches =
-      RunDepthweave({"depth", map, "-o", dir / "inches.png", "--width", "2in", "--dpi", "80"});
+      RunCli({"depth", map, "-o", dir / "inches.png", "--width", "2in", "--dpi", "80"});
   ASSERT_EQ(inches.code, 0) << inches.err;
   EXPECT_EQ(test::ReadImage(dir / "inches.png", PNG_FORMAT_GRAY).width, 160u);
 }
@@ -68,7 +61,7 @@ TEST(DepthCommand, MakeTakesModelsAndWords) {
         Arguments{"make", dir / "wedge.stl", "--text", "A", "--yaw", "-30", "-o",
                   dir / "both.png"}}) {
     SCOPED_TRACE(args[1]);
-    const Ran ran = RunDepthweave(args);
+    const Ran ran = RunCli(args);
     ASSERT_EQ(ran.code, 0) << ran.err;
   }
   EXPECT_EQ(test::ReadImage(dir / "wedge.png", PNG_FORMAT_GRAY).height, 300u);
@@ -98,7 +91,7 @@ TEST(DepthCommand, BadOptionsAreUsageErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);
-    const Ran ran = RunDepthweave(c.args);
+    const Ran ran = RunCli(c.args);
     EXPECT_EQ(ran.code, 2);
     EXPECT_EQ(ran.err.substr(0, ran.err.find('\n')), "depthweave " + c.args[0] + ": " + c.problem);
   }

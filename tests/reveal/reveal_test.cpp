@@ -19,6 +19,7 @@
 #include "make/link_geometry.h"
 #include "reveal/reveal_depth.h"
 #include "reveal/stereo_image.h"
+#include "support/command_line.h"
 #include "support/images.h"
 #include "support/test_files.h"
 
@@ -30,16 +31,8 @@ using test::TempDir;
 
 constexpr uint32_t kWidth = 1024, kHeight = 768;
 
-struct Ran {
-  int code;
-  std::string out, err;
-};
-
-Ran RunDepthweave(const Arguments& args) {
-  std::ostringstream out, err;
-  const int code = RunCommandLine(args, out, err);
-  return {code, out.str(), err.str()};
-}
+using Ran = test::Outcome;
+using test::RunCli;
 
 // A sphere, a box, a ramp and a step in two levels over the far plane, in shares of the picture.
 double SceneDepth(double x, double y) {
@@ -215,9 +208,9 @@ TEST(Reveal, ReadsBackTheDepthOfEveryKindOfStereogramMakeDraws) {
     const std::string picture = dir / (std::string(c.name) + ".png");
     Arguments make = {"make", dir / "scene.pgm", "-o", picture};
     make.insert(make.end(), c.options.begin(), c.options.end());
-    ASSERT_EQ(RunDepthweave(make).code, 0);
+    ASSERT_EQ(RunCli(make).code, 0);
     const std::string depth = dir / (std::string(c.name) + "-depth.png");
-    const Ran ran = RunDepthweave({"reveal", picture, "-o", depth});
+    const Ran ran = RunCli({"reveal", picture, "-o", depth});
     ASSERT_EQ(ran.code, 0) << ran.err;
     // The separation found to a tenth of a pixel: 125.0, or 124.9 through a rising copy.
     std::string said = ran.err;
@@ -241,8 +234,7 @@ TEST(Reveal, ReadsBackOtherProgramsAndJpegPictures) {
   }
   TempDir dir;
   const std::vector<double> truth = WriteScene(dir / "scene.pgm");
-  ASSERT_EQ(
-      RunDepthweave({"make", dir / "scene.pgm", "-o", dir / "grey.png", "--dots", "grey"}).code, 0);
+  ASSERT_EQ(RunCli({"make", dir / "scene.pgm", "-o", dir / "grey.png", "--dots", "grey"}).code, 0);
   const std::string scene = dir / "scene.pgm";
   const std::string pam = "pamstereogram -dpi 100 -eyesep 2.5 -depth 0.3333 ";
   const struct {
@@ -259,7 +251,7 @@ TEST(Reveal, ReadsBackOtherProgramsAndJpegPictures) {
     SCOPED_TRACE(c.name);
     const std::string picture = dir / c.name;
     ASSERT_EQ(std::system((c.command + " >" + picture + " 2>/dev/null").c_str()), 0);
-    const Ran ran = RunDepthweave({"reveal", picture, "-o", dir / "depth.png"});
+    const Ran ran = RunCli({"reveal", picture, "-o", dir / "depth.png"});
     ASSERT_EQ(ran.code, 0) << ran.err;
     const Figures f = Measure(truth, dir / "depth.png");
     EXPECT_GE(f.within, c.within);
@@ -284,10 +276,9 @@ TEST(Reveal, DepthOfSeparationInvertsMakesGeometry) {
 TEST(Reveal, MakesAnAnaglyphAndAPairForParallelOrCrossedEyes) {
   TempDir dir;
   WriteScene(dir / "scene.pgm");
-  ASSERT_EQ(
-      RunDepthweave({"make", dir / "scene.pgm", "-o", dir / "s.png", "--dots", "colour"}).code, 0);
-  const Ran ran = RunDepthweave({"reveal", dir / "s.png", "--anaglyph", dir / "a.png", "--pair",
-                                 dir / "p.png", "-o", dir / "d.png"});
+  ASSERT_EQ(RunCli({"make", dir / "scene.pgm", "-o", dir / "s.png", "--dots", "colour"}).code, 0);
+  const Ran ran = RunCli({"reveal", dir / "s.png", "--anaglyph", dir / "a.png", "--pair",
+                          dir / "p.png", "-o", dir / "d.png"});
   ASSERT_EQ(ran.code, 0) << ran.err;
   EXPECT_EQ(ran.out, dir / "d.png" + "\n" + dir / "a.png" + "\n" + dir / "p.png" + "\n");
   const test::Image anaglyph = test::ReadImage(dir / "a.png", PNG_FORMAT_RGB);
@@ -296,8 +287,7 @@ TEST(Reveal, MakesAnAnaglyphAndAPairForParallelOrCrossedEyes) {
   const test::Image pair = test::ReadImage(dir / "p.png", PNG_FORMAT_RGB);
   ASSERT_EQ(pair.width, 2 * kWidth);
   ASSERT_EQ(pair.height, kHeight);
-  ASSERT_EQ(RunDepthweave({"reveal", dir / "s.png", "--pair", dir / "x.png", "--cross-eyed"}).code,
-            0);
+  ASSERT_EQ(RunCli({"reveal", dir / "s.png", "--pair", dir / "x.png", "--cross-eyed"}).code, 0);
   const test::Image crossed = test::ReadImage(dir / "x.png", PNG_FORMAT_RGB);
   ASSERT_EQ(crossed.pixels.size(), pair.pixels.size());
   // Crossed eyes see the same two views, swapped; and the views differ where the objects are.
@@ -343,8 +333,8 @@ TEST(Reveal, PicturesWithoutARepeatAreRefusedWithNothingWritten) {
     SCOPED_TRACE(name);
     const std::string input = dir / (std::string(name) + ".png");
     WriteGrey(input, w, h, *pixels);
-    const Ran ran = RunDepthweave({"reveal", input, "-o", dir / "depth.png", "--anaglyph",
-                                   dir / "anaglyph.png", "--pair", dir / "pair.png"});
+    const Ran ran = RunCli({"reveal", input, "-o", dir / "depth.png", "--anaglyph",
+                            dir / "anaglyph.png", "--pair", dir / "pair.png"});
     EXPECT_EQ(ran.code, 1);
     EXPECT_EQ(ran.err, "depthweave reveal: " + input + ": no repeating pattern found\n");
     EXPECT_EQ(ran.out, "");
@@ -356,10 +346,9 @@ TEST(Reveal, PicturesWithoutARepeatAreRefusedWithNothingWritten) {
 TEST(Reveal, AGivenSeparationIsUsedAsFound) {
   TempDir dir;
   const std::vector<double> truth = WriteScene(dir / "scene.pgm");
-  ASSERT_EQ(RunDepthweave({"make", dir / "scene.pgm", "-o", dir / "s.png", "--dots", "grey"}).code,
-            0);
-  const Ran ran = RunDepthweave({"reveal", dir / "s.png", "-o", dir / "d.png", "--separation",
-                                 "125", "--depth-of-field", "0.3333"});
+  ASSERT_EQ(RunCli({"make", dir / "scene.pgm", "-o", dir / "s.png", "--dots", "grey"}).code, 0);
+  const Ran ran = RunCli({"reveal", dir / "s.png", "-o", dir / "d.png", "--separation", "125",
+                          "--depth-of-field", "0.3333"});
   ASSERT_EQ(ran.code, 0) << ran.err;
   EXPECT_EQ(ran.err, "depthweave reveal: far plane separation 125.0 pixels\n");
   EXPECT_GE(Measure(truth, dir / "d.png").within, 0.95);
@@ -368,9 +357,9 @@ TEST(Reveal, AGivenSeparationIsUsedAsFound) {
 TEST(Reveal, AnOutputThatCannotBeMadeLeavesNoneOfTheOthers) {
   TempDir dir;
   WriteScene(dir / "scene.pgm");
-  ASSERT_EQ(RunDepthweave({"make", dir / "scene.pgm", "-o", dir / "s.png"}).code, 0);
-  const Ran ran = RunDepthweave({"reveal", dir / "s.png", "-o", dir / "d.png", "--anaglyph",
-                                 dir / "a.png", "--pair", dir / "missing/p.png"});
+  ASSERT_EQ(RunCli({"make", dir / "scene.pgm", "-o", dir / "s.png"}).code, 0);
+  const Ran ran = RunCli({"reveal", dir / "s.png", "-o", dir / "d.png", "--anaglyph", dir / "a.png",
+                          "--pair", dir / "missing/p.png"});
   EXPECT_EQ(ran.code, 1);
   EXPECT_NE(ran.err.find(dir / "missing/p.png"), std::string::npos) << ran.err;
   EXPECT_EQ(test::EntryNames(dir.path()), (std::vector<std::string>{"s.png", "scene.pgm"}));
@@ -396,7 +385,7 @@ TEST(Reveal, BadOptionsAreUsageErrors) {
        "--depth-of-field takes a number from 0.1 to 1"},
   };
   for (const auto& c : cases) {
-    const Ran ran = RunDepthweave(c.args);
+    const Ran ran = RunCli(c.args);
     EXPECT_EQ(ran.code, 2) << c.problem;
     EXPECT_EQ(ran.err, std::string("depthweave reveal: ") + c.problem +
                            "\nTry 'depthweave reveal --help'.\n");
@@ -417,7 +406,7 @@ TEST(Reveal, BrokenAndOversizedFilesAreRefusedInOneLine) {
   for (const std::string name :
        {"cut.png", "empty.png", "text.png", "huge.pgm", "folder.png", "missing.png"}) {
     SCOPED_TRACE(name);
-    const Ran ran = RunDepthweave({"reveal", dir / name, "-o", dir / "out.png"});
+    const Ran ran = RunCli({"reveal", dir / name, "-o", dir / "out.png"});
     EXPECT_EQ(ran.code, 1);
     EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
     EXPECT_EQ(ran.err.rfind("depthweave reveal: " + dir / name + ": ", 0), 0u) << ran.err;
