@@ -57,11 +57,13 @@ void ColourRow(FrameMaker& m, FrameRowWorker& w, uint32_t y, bool rightToLeft, u
   const int k = m.settings.oversample;
   const size_t at = size_t{y} * static_cast<size_t>(m.n);
   const bool rgb = m.frame.channels == 3;
-  if (m.made == 0 || m.freshDots) {
+  // A pattern's pixels follow from the links alone, so every frame draws it afresh: the same
+  // depth gives the same row, and kept colours would tear the texture where the links moved.
+  if (m.made == 0 || m.freshDots || m.dots.pattern.pattern != nullptr) {
     DotSource dots = m.dots;
     if (m.freshDots) dots.seed = FrameSeed(m.settings.seed, m.made);
     FillRow(dots, y, w.same.data(), m.n, rightToLeft, w.fill, out);
-    if (m.freshDots) return;
+    if (m.freshDots || m.dots.pattern.pattern != nullptr) return;
     // The working colours FillRow gave, kept for the next frame.
     if (rgb) {
       std::copy_n(w.fill.colour.data(), m.n, m.colour.data() + at);

@@ -186,6 +186,30 @@ TEST(Animation, FirstFrameIsMakesPicture) {
   }
 }
 
+// A pattern follows the links: every frame is the picture make draws of its depth.
+TEST(Animation, PatternFramesAreMakesPictures) {
+  TempDir dir;
+  const std::vector<std::string> paths = WriteMaps(dir, {Sphere(150, 80, 40), Sphere(160, 80, 40)});
+  std::vector<uint8_t> texture(60 * 60);
+  for (size_t i = 0; i < texture.size(); ++i) texture[i] = static_cast<uint8_t>((i * 37) % 251);
+  ASSERT_TRUE(test::WritePng(dir / "pattern.png", 60, 60, PNG_FORMAT_GRAY, texture));
+  AnimationJob job;
+  job.sources = paths;
+  job.settings.pattern = dir / "pattern.png";
+  KeptFrames kept;
+  MakeAnimation(job, kept);
+  ASSERT_EQ(kept.frames.size(), 2u);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    MakeJob make;
+    make.depthPath = paths[i];
+    make.outputPath = dir / "make.png";
+    make.settings = job.settings;
+    MakeStereogram(make);
+    EXPECT_EQ(kept.frames[i].pixels, test::ReadImage(make.outputPath, PNG_FORMAT_GRAY).pixels)
+        << "frame " << i;
+  }
+}
+
 TEST(Animation, FreshDotsChangeHalfThePixels) {
   TempDir dir;
   AnimationJob job;
